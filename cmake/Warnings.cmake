@@ -1,0 +1,7 @@
+# Warnings as errors on the project's own targets (not on GoogleTest).
+function(brisel_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused
+    -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Werror)
+endfunction()

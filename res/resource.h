@@ -1,0 +1,89 @@
+// Resource and command numbers of the viewer, shared by the resource script
+// and the code. The numbers are part of the program's outside behaviour
+// (string ids appear in error boxes, commands in the accelerator table).
+#pragma once
+
+// Strings that name resources and captions.
+#define IDS_APPNAME 100   // "Brisel": class menu, icon and accelerator table
+#define IDS_ABOUT 200     // "About..." of the system menu
+#define IDS_CAPTION 300   // product name and version, caption of error boxes
+#define IDS_HELP_FIRST 0  // help topic names are strings 0 to 9
+
+// Error ids: string-table numbers.
+#define ERR_UNKNOWN 400
+#define ERR_INTERNAL 401
+#define ERR_NODOC 402
+#define ERR_NOPAGE 403
+#define ERR_NOMEM 404
+#define ERR_PRINTER 405
+#define ERR_NOCHAPPAGE 406
+#define ERR_LOCK 407
+#define ERR_LIMITS 408
+#define ERR_SYNTAX 409
+#define ERR_PAGING 410
+#define IDS_MASTERNAME 411
+#define IDS_LISTCLASS 412
+#define ERR_FILE 413
+#define ERR_SEEK 414
+#define ERR_OPEN 415
+#define ERR_CLOSE 416
+#define ERR_READ 417
+#define ERR_WRITE 418
+#define ERR_NULLHANDLE 419
+#define ERR_VOLUME 420
+#define IDS_PAGESFOUND 421
+#define IDS_DOCSFOUND 422
+#define IDS_PAGERANGE 423
+#define IDS_UPTO 424
+#define IDS_CHAPTER 425
+#define ERR_LISTBOX 426
+#define IDS_CHAPT 427
+#define IDS_TOC 428
+#define IDS_APPENDIX 429
+#define IDS_PREFACE 430
+#define IDS_INDEX 431
+#define IDS_GLOSSARY 432
+#define IDS_PAGE 433
+#define ERR_PRINT_UNKNOWN 434
+#define ERR_PRINT_APPABORT 435
+#define ERR_PRINT_USERABORT 436
+#define ERR_PRINT_DISK 437
+#define ERR_PRINT_MEMORY 438
+#define ERR_PRINT_START 439
+#define ERR_PRINT_ABORTED 440
+#define ERR_VERSION 441
+#define IDS_CHAPTERPAGE 442
+#define ERR_VOLUME_OPEN 448
+
+// Menu commands.
+#define CMD_ABOUT 200
+#define CMD_OPEN 257
+#define CMD_NEXTDOC 258
+#define CMD_PREVDOC 259
+#define CMD_INFO 260
+#define CMD_HELP 261
+#define CMD_PRINT 263
+#define CMD_QUIT 264
+#define CMD_COPY 513
+#define CMD_PREFACE 771
+#define CMD_TOC 772
+#define CMD_ABSPAGE 773
+#define CMD_CHAPPAGE 774
+#define CMD_APPENDIX 775
+#define CMD_INDEX 776
+#define CMD_GLOSSARY 777
+#define CMD_ZOOMIN 785
+#define CMD_ZOOMOUT 786
+#define CMD_NORMAL 787
+#define CMD_MICROFILM 788
+#define CMD_DOCSEARCH 1025
+#define CMD_NEXTFOUND 1026
+#define CMD_PREVFOUND 1027
+#define CMD_ANNOTATE 1281
+#define CMD_ADDBOOKMARK 1282
+#define CMD_DELBOOKMARK 1283
+#define CMD_MARKS 1284
+#define CMD_MARK_FIRST 1285
+
+// Controls of the About box.
+#define IDC_ABOUT_LOGO 99

@@ -1,0 +1,79 @@
+// The per-instance record of the main window and its document, and the
+// values each instance keeps for itself. An instance is one UI thread, so
+// these live in thread-local storage.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+struct InstanceState {
+  int16_t documentNumber;  // 0-based position in the library; -1 = none
+  HWND mainWindow;
+  void* interpreter;       // CGM interpreter context of the open document
+  HWND pageView;           // 0 = none
+  int16_t pageWidth;
+  int16_t pageHeight;
+  int16_t pageCount;
+  int16_t chapterCount;
+  int16_t currentPage;
+  int16_t zoomPercent;
+  int16_t markMenuCount;
+  int16_t markSelection[3];  // -1 = nothing selected
+  HGLOBAL libraryRecord;
+  HGLOBAL librarySearchRecord;
+  int16_t librarySlot;  // -1 = none
+  HGLOBAL pictureIndex;
+  HGLOBAL chapterTable;
+  HGLOBAL documentSearchRecord;
+  int16_t documentSearchAvailable;
+  int16_t partRanges[10];  // first and last page of Preface, TOC, Appendix, Index, Glossary
+  int16_t jumpTarget;
+  char documentTitle[121];
+  char documentFileName[14];
+  char pageFileName[128];
+  HFILE documentFile;  // 0 or -1 = none
+  OFSTRUCT documentReopen;
+  char headerTexts[3][6];  // two document dates and the version text
+};
+
+// Indices into InstanceState::partRanges: first page of each part; the
+// last page follows at index + 1.
+enum PartRange : int {
+  kPreface = 0,
+  kContents = 2,
+  kAppendix = 4,
+  kIndex = 6,
+  kGlossary = 8,
+};
+
+// What each instance keeps apart from its InstanceState.
+struct InstanceGlobals {
+  HINSTANCE instance = nullptr;
+  HWND mainWindow = nullptr;
+  HACCEL accelerators = nullptr;
+  HCURSOR pointHand = nullptr;
+  HCURSOR hairCross = nullptr;
+  HRGN markRegion = nullptr;
+  int scrollArrowHeight = 0;
+  int16_t pageWidth = 0;
+  int16_t pageHeight = 0;
+  int16_t helpTopic = 1;
+  char libraryPathText[129] = {};
+  char libraryDirectory[129] = {};
+  int16_t librarySlot = -1;
+  HFILE masterFile = HFILE_ERROR;
+  // Set by the mark engine and the print dialog while they handle one
+  // message; the message loop clears it before each dispatch.
+  HANDLE scratch = nullptr;
+};
+
+InstanceGlobals& Instance();
+
+// Process-wide values that are the same for every instance.
+constexpr unsigned kWinFlagsProtectedMode = 0x0001;
+unsigned WindowsModeFlags();
+const char* ProgramDirectory();
+
+// The instance state of a main window, kept in its window data.
+InstanceState* InstanceStateOf(HWND window);

@@ -1,0 +1,107 @@
+// The About box: a full-size logo that closes on any key or click.
+#include "res/resource.h"
+#include "src/instance.h"
+#include "src/qderror.h"
+#include "src/shell.h"
+#include "src/winutil.h"
+
+namespace {
+
+constexpr const char* kOldProcProperty = "QdOldProc";
+
+// Paints a bitmap resource unscaled at the control's top left corner; a
+// bitmap larger than the control is clipped by it.
+void PaintLogo(HWND control, const char* bitmapName) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(control, &paint);
+  GdiObject<HBITMAP> bitmap(LoadBitmapA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr),
+                                        bitmapName));
+  if (bitmap) {
+    MemoryDC memory(dc);
+    HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    BITMAP info{};
+    GetObjectA(bitmap.get(), sizeof info, &info);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
+    SelectObject(memory.get(), old);
+  } else {
+    QdMessageBox(control, "Can't get the bitmap", "", MB_OK);
+  }
+  EndPaint(control, &paint);
+}
+
+LRESULT CallPrevious(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetPropA(control, kOldProcProperty));
+  if (!previous) return DefWindowProcA(control, message, wParam, lParam);
+  return CallWindowProcA(previous, control, message, wParam, lParam);
+}
+
+// The template's size in dialog units matched the logo with the system font
+// of its day; with today's smaller dialog fonts it would cut the logo off,
+// so the box takes the logo's own size.
+void FitToLogo(HWND dialog, HWND control, const char* bitmapName) {
+  GdiObject<HBITMAP> bitmap(LoadBitmapA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr),
+                                        bitmapName));
+  BITMAP info{};
+  if (!bitmap || !control || !GetObjectA(bitmap.get(), sizeof info, &info)) return;
+  RECT frame{0, 0, info.bmWidth, info.bmHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+  SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(control, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void EndAbout(HWND dialog) {
+  ReleaseCapture();
+  EndDialog(dialog, 1);
+}
+
+}  // namespace
+
+// Installs a logo painter on a static control of a dialog, keeping the
+// control's own procedure for every other message.
+void LogoInstall(HWND control, WNDPROC painter) {
+  if (!control) return;
+  LONG_PTR previous = SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(painter));
+  SetPropA(control, kOldProcProperty, reinterpret_cast<HANDLE>(previous));
+}
+
+LRESULT CALLBACK NAT_QDLOGOPROC(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PaintLogo(control, "QDLOGO");
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    LRESULT result = CallPrevious(control, message, wParam, lParam);
+    RemovePropA(control, kOldProcProperty);
+    return result;
+  }
+  return CallPrevious(control, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK QDABOUT(HWND dialog, UINT message, WPARAM, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      LogoInstall(GetDlgItem(dialog, IDC_ABOUT_LOGO), NAT_QDLOGOPROC);
+      FitToLogo(dialog, GetDlgItem(dialog, IDC_ABOUT_LOGO), "QDLOGO");
+      SetCapture(dialog);
+      return TRUE;
+    case WM_GETDLGCODE:
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
+      return TRUE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_COMMAND:
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+      EndAbout(dialog);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void AboutShow(HWND owner) {
+  DialogBoxParamA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr), "ABOUTBOX", owner,
+                  QDABOUT, 0);
+}

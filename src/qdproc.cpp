@@ -1,0 +1,187 @@
+// The main window procedure: menu commands as a table of small handlers,
+// and the window messages the shell handles itself.
+#include <atomic>
+
+#include "res/resource.h"
+#include "src/qderror.h"
+#include "src/shared.h"
+#include "src/shell.h"
+#include "src/zoom.h"
+
+namespace {
+
+// Set by a button press in the client area, cleared by any release.
+thread_local bool t_mouseButtonDown = false;
+
+void DefaultDocumentBox(HWND) {
+  // Without a selection dialog nothing ends the busy section Open began.
+  BusyEnd();
+}
+
+std::atomic<DocumentBoxFn> g_documentBox{DefaultDocumentBox};
+
+void ApplyZoom(HWND window, InstanceState& state, ZoomResult zoom) {
+  state.zoomPercent = static_cast<int16_t>(zoom.percent);
+  MenuItemSet(window, CMD_ZOOMIN, zoom.zoomInEnabled);
+  MenuItemSet(window, CMD_ZOOMOUT, zoom.zoomOutEnabled);
+  // The page view takes the new scale here once it exists.
+}
+
+void CommandOpen(HWND window, InstanceState&) {
+  BusyReset();
+  BusyBegin();
+  bool lockFailed = false;
+  if (!OpenBoxClaim(lockFailed)) {
+    BusyEnd();
+    if (!lockFailed)
+      QdMessageBox(window, "Sorry, another instance is using the open box.", "Orrelin",
+                   MB_OK | MB_SYSTEMMODAL);
+    return;
+  }
+  g_documentBox.load()(window);
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  OpenBoxRelease();
+}
+
+void CommandQuit(HWND window, InstanceState&) {
+  InstanceRelease(window);
+  LibrariesRelease(window);
+  PostQuitMessage(0);
+}
+
+void CommandZoomIn(HWND window, InstanceState& state) { ApplyZoom(window, state, ZoomIn(state.zoomPercent)); }
+void CommandZoomOut(HWND window, InstanceState& state) { ApplyZoom(window, state, ZoomOut(state.zoomPercent)); }
+void CommandNormal(HWND window, InstanceState& state) { ApplyZoom(window, state, ZoomNormal()); }
+void CommandMicrofilm(HWND window, InstanceState& state) { ApplyZoom(window, state, ZoomMicrofilm()); }
+
+// Commands whose dialogs and engines arrive with later modules. Their menu
+// items stay grayed until a document is open, so a user cannot reach them.
+void CommandPending(HWND, InstanceState&) {}
+
+struct Command {
+  UINT id;
+  void (*run)(HWND, InstanceState&);
+};
+
+constexpr Command kCommands[] = {
+    {CMD_OPEN, CommandOpen},
+    {CMD_NEXTDOC, CommandPending},
+    {CMD_PREVDOC, CommandPending},
+    {CMD_INFO, CommandPending},
+    {CMD_HELP, CommandPending},
+    {CMD_PRINT, CommandPending},
+    {CMD_QUIT, CommandQuit},
+    {CMD_COPY, CommandPending},
+    {CMD_PREFACE, CommandPending},
+    {CMD_TOC, CommandPending},
+    {CMD_APPENDIX, CommandPending},
+    {CMD_INDEX, CommandPending},
+    {CMD_GLOSSARY, CommandPending},
+    {CMD_ABSPAGE, CommandPending},
+    {CMD_CHAPPAGE, CommandPending},
+    {CMD_ZOOMIN, CommandZoomIn},
+    {CMD_ZOOMOUT, CommandZoomOut},
+    {CMD_NORMAL, CommandNormal},
+    {CMD_MICROFILM, CommandMicrofilm},
+    {CMD_DOCSEARCH, CommandPending},
+    {CMD_NEXTFOUND, CommandPending},
+    {CMD_PREVFOUND, CommandPending},
+    {CMD_ANNOTATE, CommandPending},
+    {CMD_ADDBOOKMARK, CommandPending},
+    {CMD_DELBOOKMARK, CommandPending},
+    {CMD_MARKS, CommandPending},
+};
+
+void RunCommand(HWND window, UINT id) {
+  InstanceState* state = InstanceStateOf(window);
+  if (!state) return;
+  for (const Command& command : kCommands) {
+    if (command.id == id) {
+      command.run(window, *state);
+      return;
+    }
+  }
+  // Items of marks added to the Mark menu; with no such mark, a beep.
+  if (id >= CMD_MARK_FIRST) MessageBeep(0);
+}
+
+void OnMouseMove(LPARAM lParam) {
+  InstanceGlobals& inst = Instance();
+  if (t_mouseButtonDown)
+    SetCursor(inst.hairCross);
+  else if (static_cast<short>(LOWORD(lParam)) <= 16)
+    SetCursor(inst.pointHand);
+  else
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void OnButtonUp(HWND window) {
+  t_mouseButtonDown = false;
+  // Copy is available exactly when the page view holds a selection; there
+  // is none until the view and its marquee exist.
+  MenuItemSet(window, CMD_COPY, false);
+}
+
+void OnDoubleClick(HWND window) {
+  InstanceState* state = InstanceStateOf(window);
+  if (!state) return;
+  // The page view has already set its own zoom; read it back once it
+  // exists. Until then the kept percent stands.
+  ApplyZoom(window, *state, ZoomSettled(state->zoomPercent));
+}
+
+}  // namespace
+
+void SetDocumentBox(DocumentBoxFn show) { g_documentBox.store(show ? show : DefaultDocumentBox); }
+
+LRESULT CALLBACK QDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+      SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      break;
+    }
+    case WM_CREATE:
+      MenuSetNoDocument(window);
+      return 0;
+    case WM_COMMAND:
+      RunCommand(window, LOWORD(wParam));
+      return 0;
+    case WM_CLOSE:
+      LibrariesRelease(window);
+      InstanceRelease(window);
+      PostQuitMessage(0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam && InstanceRelease(window) && LibrariesRelease(window)) PostQuitMessage(0);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == CMD_ABOUT) AboutShow(window);
+      break;
+    case WM_MOUSEMOVE:
+      OnMouseMove(lParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      t_mouseButtonDown = true;
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONUP:
+      OnButtonUp(window);
+      break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+      OnDoubleClick(window);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}

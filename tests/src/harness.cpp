@@ -1,0 +1,119 @@
+#include "tests/src/harness.h"
+
+#include <mutex>
+
+#include "src/shell.h"
+
+namespace {
+
+std::mutex g_boxesMutex;
+std::vector<CapturedBox> g_boxes;
+
+struct CloserState {
+  HHOOK hook = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  int seen = 0;
+  bool timedOut = false;
+};
+thread_local CloserState* t_closer = nullptr;
+
+constexpr UINT_PTR kWatchdogTimer = 0x7E57;
+
+void CALLBACK Watchdog(HWND dialog, UINT, UINT_PTR id, DWORD) {
+  KillTimer(dialog, id);
+  if (t_closer) t_closer->timedOut = true;
+  EndDialog(dialog, 0);
+}
+
+LRESULT CALLBACK CloserHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && t_closer) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) == "#32770") {
+      ++t_closer->seen;
+      PostMessageA(window, t_closer->message, t_closer->wParam, t_closer->lParam);
+      // A dialog that ignores the message must not hang the tests.
+      SetTimer(window, kWatchdogTimer, 5000, Watchdog);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+std::vector<CapturedBox> CapturedBoxes() {
+  std::lock_guard<std::mutex> lock(g_boxesMutex);
+  return g_boxes;
+}
+
+void ClearCapturedBoxes() {
+  std::lock_guard<std::mutex> lock(g_boxesMutex);
+  g_boxes.clear();
+}
+
+int CaptureMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
+  std::lock_guard<std::mutex> lock(g_boxesMutex);
+  g_boxes.push_back({owner, text ? text : "", caption ? caption : "", flags});
+  return IDOK;
+}
+
+DialogCloser::DialogCloser(UINT message, WPARAM wParam, LPARAM lParam) {
+  t_closer = new CloserState{nullptr, message, wParam, lParam, 0};
+  t_closer->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
+}
+
+DialogCloser::~DialogCloser() {
+  UnhookWindowsHookEx(t_closer->hook);
+  delete t_closer;
+  t_closer = nullptr;
+}
+
+int DialogCloser::dialogsSeen() const { return t_closer->seen; }
+bool DialogCloser::timedOut() const { return t_closer->timedOut; }
+
+bool PumpPending() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) return false;
+    InstanceDispatch(message);
+  }
+  return true;
+}
+
+InstanceThread::InstanceThread() {
+  ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  WaitForSingleObject(ready_, 10000);
+}
+
+InstanceThread::~InstanceThread() {
+  if (thread_) close();
+  CloseHandle(ready_);
+}
+
+int InstanceThread::close() {
+  if (!thread_) return static_cast<int>(exitCode_);
+  if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+  WaitForSingleObject(thread_, 10000);
+  GetExitCodeThread(thread_, &exitCode_);
+  CloseHandle(thread_);
+  thread_ = nullptr;
+  return static_cast<int>(exitCode_);
+}
+
+DWORD WINAPI InstanceThread::Run(LPVOID parameter) {
+  auto* self = static_cast<InstanceThread*>(parameter);
+  DialogCloser closer;
+  self->window_ = InstanceStart(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+  SetEvent(self->ready_);
+  if (!self->window_) {
+    InstanceEnd();
+    return 0;
+  }
+  int code = InstanceMessageLoop();
+  InstanceEnd();
+  return static_cast<DWORD>(code);
+}

@@ -1,0 +1,217 @@
+// The main window: its menu, commands, accelerators, cursors and the About
+// box, driven on the test's own thread as a user's actions would.
+#include <gtest/gtest.h>
+
+#include "res/resource.h"
+#include "src/qderror.h"
+#include "src/shared.h"
+#include "src/shell.h"
+#include "tests/src/harness.h"
+
+namespace {
+
+class MainWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    ClearCapturedBoxes();
+    DialogCloser closer;
+    window_ = InstanceStart(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    ASSERT_NE(window_, nullptr);
+    EXPECT_EQ(closer.dialogsSeen(), 1) << "the About box shows at start";
+    EXPECT_FALSE(closer.timedOut());
+    state_ = InstanceStateOf(window_);
+    ASSERT_NE(state_, nullptr);
+    PumpPending();
+  }
+  void TearDown() override {
+    if (window_) {
+      SendMessageA(window_, WM_CLOSE, 0, 0);
+      PumpPending();
+    }
+    InstanceEnd();
+  }
+  void Command(UINT id) { SendMessageA(window_, WM_COMMAND, id, 0); }
+  void PostKey(UINT key) {
+    PostMessageA(window_, WM_KEYDOWN, key, 1);
+    PostMessageA(window_, WM_KEYUP, key, 0xC0000001);
+    PumpPending();
+  }
+  bool Enabled(UINT id) { return MenuItemEnabled(window_, id); }
+  // Puts the menu in its document-open state, as opening a document does.
+  void OpenDocumentMenus() {
+    state_->zoomPercent = 100;
+    state_->partRanges[kPreface] = 1;
+    state_->partRanges[kContents] = 3;
+    state_->partRanges[kGlossary] = 0;
+    state_->chapterCount = 2;
+    MenuSetDocumentOpen(window_, *state_, false);
+  }
+
+  HWND window_ = nullptr;
+  InstanceState* state_ = nullptr;
+};
+
+TEST_F(MainWindow, StartsWithCaptionStateAndNoDocumentMenu) {
+  char caption[64] = {};
+  GetWindowTextA(window_, caption, sizeof caption);
+  EXPECT_STREQ(caption, "BRISEL VORLAN 1.5.5.MSW30");
+  EXPECT_EQ(state_->documentNumber, -1);
+  EXPECT_EQ(state_->librarySlot, -1);
+  EXPECT_EQ(state_->mainWindow, window_);
+  EXPECT_EQ(state_->markSelection[0], -1);
+  EXPECT_GT(state_->pageHeight, 0);
+  EXPECT_EQ(state_->pageHeight / 11 * 8 + state_->pageHeight / 11 / 2, state_->pageWidth);
+
+  HMENU menu = GetMenu(window_);
+  ASSERT_NE(menu, nullptr);
+  const char* popups[] = {"&File ", "&Edit ", "&Page ", "&Search", "&Mark "};
+  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  for (int i = 0; i < 5; ++i) {
+    char text[32] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, popups[i]);
+  }
+  for (UINT id : {CMD_OPEN, CMD_HELP, CMD_QUIT}) EXPECT_TRUE(Enabled(id)) << id;
+  for (UINT id : {CMD_PREVDOC, CMD_NEXTDOC, CMD_INFO, CMD_PRINT, CMD_COPY, CMD_PREFACE, CMD_TOC,
+                  CMD_CHAPPAGE, CMD_ABSPAGE, CMD_APPENDIX, CMD_INDEX, CMD_GLOSSARY, CMD_ZOOMIN,
+                  CMD_ZOOMOUT, CMD_NORMAL, CMD_MICROFILM, CMD_DOCSEARCH, CMD_PREVFOUND, CMD_NEXTFOUND,
+                  CMD_ANNOTATE, CMD_ADDBOOKMARK, CMD_DELBOOKMARK, CMD_MARKS})
+    EXPECT_FALSE(Enabled(id)) << id;
+
+  HMENU system = GetSystemMenu(window_, FALSE);
+  char about[32] = {};
+  GetMenuStringA(system, CMD_ABOUT, about, sizeof about, MF_BYCOMMAND);
+  EXPECT_STREQ(about, "About...");
+}
+
+TEST_F(MainWindow, DocumentOpenEnablesByPartsAndChapters) {
+  OpenDocumentMenus();
+  for (UINT id : {CMD_INFO, CMD_PRINT, CMD_NORMAL, CMD_MICROFILM, CMD_ZOOMIN, CMD_ZOOMOUT, CMD_ABSPAGE,
+                  CMD_PREFACE, CMD_TOC, CMD_CHAPPAGE})
+    EXPECT_TRUE(Enabled(id)) << id;
+  for (UINT id : {CMD_GLOSSARY, CMD_APPENDIX, CMD_INDEX, CMD_COPY, CMD_DOCSEARCH, CMD_NEXTFOUND})
+    EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(MainWindow, ZoomCommandsStepAndSetTheirItems) {
+  OpenDocumentMenus();
+  struct Case {
+    const char* name;
+    int start;
+    UINT command;
+    int percent;
+    bool in, out;
+  };
+  const Case cases[] = {
+      {"zoom in from 390", 390, CMD_ZOOMIN, 400, false, true},
+      {"zoom out from 30", 30, CMD_ZOOMOUT, 25, true, false},
+      {"normal", 250, CMD_NORMAL, 100, true, true},
+      {"microfilm", 250, CMD_MICROFILM, 25, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_->zoomPercent = static_cast<int16_t>(c.start);
+    Command(c.command);
+    EXPECT_EQ(state_->zoomPercent, c.percent);
+    EXPECT_EQ(Enabled(CMD_ZOOMIN), c.in);
+    EXPECT_EQ(Enabled(CMD_ZOOMOUT), c.out);
+  }
+  Command(CMD_MICROFILM);
+  Command(CMD_ZOOMIN);
+  EXPECT_EQ(state_->zoomPercent, 50);
+  EXPECT_TRUE(Enabled(CMD_ZOOMIN));
+  EXPECT_TRUE(Enabled(CMD_ZOOMOUT));
+}
+
+TEST_F(MainWindow, AcceleratorsOfGrayedItemsAreIgnored) {
+  state_->zoomPercent = 100;
+  PostKey(VK_F3);
+  EXPECT_EQ(state_->zoomPercent, 100) << "Zoom In is grayed without a document";
+  OpenDocumentMenus();
+  PostKey(VK_F3);
+  EXPECT_EQ(state_->zoomPercent, 125);
+  PostKey(VK_F4);
+  PostKey(VK_F4);
+  EXPECT_EQ(state_->zoomPercent, 75);
+}
+
+TEST_F(MainWindow, CursorFollowsLeftEdgeAndMouseButton) {
+  HCURSOR hand = LoadCursorA(GetModuleHandleA(nullptr), "PNTLEFTCUR");
+  HCURSOR cross = LoadCursorA(GetModuleHandleA(nullptr), "HAIRCROSSCUR");
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(cross, nullptr);
+  SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(16, 40));
+  EXPECT_EQ(GetCursor(), hand);
+  SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(17, 40));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 40));
+  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 40));
+  EXPECT_EQ(GetCursor(), cross);
+  SendMessageA(window_, WM_NCLBUTTONUP, HTCAPTION, 0);
+  SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 40));
+  EXPECT_EQ(GetCursor(), hand);
+  EXPECT_FALSE(Enabled(CMD_COPY)) << "no selection to copy";
+}
+
+TEST_F(MainWindow, OpenIsRefusedWhileAnotherInstanceHoldsTheOpenBox) {
+  bool lockFailed = false;
+  ASSERT_TRUE(OpenBoxClaim(lockFailed));
+  static int shown;
+  shown = 0;
+  SetDocumentBox([](HWND) { ++shown; });
+  ClearCapturedBoxes();
+  Command(CMD_OPEN);
+  auto boxes = CapturedBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Sorry, another instance is using the open box.");
+  EXPECT_EQ(boxes[0].caption, "Orrelin");
+  EXPECT_TRUE(boxes[0].flags & MB_SYSTEMMODAL);
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(OpenBoxInUse()) << "the other instance still holds it";
+  EXPECT_EQ(BusyNesting(), 0);
+
+  OpenBoxRelease();
+  SetDocumentBox([](HWND) {
+    ++shown;
+    EXPECT_TRUE(OpenBoxInUse());
+  });
+  Command(CMD_OPEN);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(OpenBoxInUse());
+  SetDocumentBox(nullptr);
+}
+
+TEST_F(MainWindow, QuitReleasesAndEndsTheLoop) {
+  int before = InstanceCount(window_);
+  Command(CMD_QUIT);
+  EXPECT_EQ(InstanceCount(window_), before - 1);
+  EXPECT_FALSE(PumpPending()) << "Quit posts the quit message";
+  InstanceEnd();
+  window_ = nullptr;
+}
+
+// Each of a user's ways to dismiss it closes the About box.
+TEST_F(MainWindow, AboutBoxClosesOnAnyKeyOrClick) {
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  const Case cases[] = {
+      {"key", WM_KEYDOWN, 'X', 0},
+      {"alt key", WM_SYSKEYDOWN, 'F', 1 << 29},
+      {"click outside", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-40, -40)},
+      {"click on the frame", WM_NCLBUTTONDOWN, HTBORDER, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogCloser closer(c.message, c.wParam, c.lParam);
+    SendMessageA(window_, WM_SYSCOMMAND, CMD_ABOUT, 0);
+    EXPECT_EQ(closer.dialogsSeen(), 1);
+    EXPECT_FALSE(closer.timedOut());
+    EXPECT_EQ(GetCapture(), nullptr) << "the capture is released";
+  }
+}
+
+}  // namespace
