@@ -1,0 +1,177 @@
+#include "src/mastfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace qdi {
+namespace {
+
+void Put16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
+  f[at] = static_cast<uint8_t>(v >> 8);
+  f[at + 1] = static_cast<uint8_t>(v);
+}
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+  Put16(f, at, static_cast<uint16_t>(v >> 16));
+  Put16(f, at + 2, static_cast<uint16_t>(v));
+}
+void PutText(std::vector<uint8_t>& f, size_t at, const char* text) { std::memcpy(&f[at], text, std::strlen(text)); }
+
+// A master index of two documents with 180-byte records, two functions,
+// one type and a stop-word table.
+std::vector<uint8_t> SmallMaster() {
+  std::vector<uint8_t> f(1000, 0);
+  Put16(f, 0, 2);
+  PutText(f, 2, "930415");
+  PutText(f, 8, "1.3");
+  PutText(f, 14, "DEMOVOLUME01");
+  Put32(f, 86, 300);
+  Put16(f, 90, 180);
+  Put16(f, 92, 0);     // number
+  Put16(f, 94, 20);    // number column
+  Put16(f, 96, 30);    // title
+  Put16(f, 98, 150);   // type
+  Put16(f, 100, 152);  // function
+  Put16(f, 104, 154);  // file name
+  Put32(f, 106, 680);
+  Put16(f, 112, 20);
+  Put16(f, 114, 2);
+  Put32(f, 116, 720);
+  Put16(f, 122, 20);
+  Put16(f, 124, 1);
+  Put32(f, 126, 740);
+  Put16(f, 130, 12);
+  Put16(f, 132, 2);
+  Put16(f, 146, 10);
+  for (int k = 0; k < 2; ++k) {
+    size_t r = 300 + static_cast<size_t>(k) * 180;
+    PutText(f, r, k ? "TM-2002" : "TM-1001");
+    PutText(f, r + 20, "rev B");
+    PutText(f, r + 30, k ? "Pump Maintenance" : "Valve Overhaul");
+    Put16(f, r + 150, 1);
+    Put16(f, r + 152, static_cast<uint16_t>(k + 1));
+    PutText(f, r + 154, k ? "TM2002.DOC" : "TM1001.DOC");
+  }
+  PutText(f, 680, "Maintenance");
+  PutText(f, 700, "Operation");
+  PutText(f, 720, "Manual");
+  return f;
+}
+
+TEST(MasterIndex, HeaderAndRecordsRoundTrip) {
+  auto file = SmallMaster();
+  MasterHeader h;
+  ASSERT_TRUE(ParseMasterHeader(file, h));
+  EXPECT_EQ(h.documentCount, 2);
+  EXPECT_EQ(h.creationDate, "930415");
+  EXPECT_EQ(h.versionText, "1.3");
+  EXPECT_EQ(h.volumeLabel, "DEMOVOLUME01");
+  EXPECT_EQ(h.recordsOffset, 300u);
+  EXPECT_EQ(h.documentsPerVolume, 10);
+  EXPECT_EQ(h.stopWordPairs, 2);
+  EXPECT_EQ(CheckMasterLayout(h, file.size()), LayoutFault::kNone);
+
+  DocumentRecord record;
+  ASSERT_TRUE(ParseDocumentRecord(std::span(file).subspan(480, 180), h, record));
+  EXPECT_EQ(record.number, "TM-2002");
+  EXPECT_EQ(record.column, "rev B");
+  EXPECT_EQ(record.title, "Pump Maintenance");
+  EXPECT_EQ(record.type, 1);
+  EXPECT_EQ(record.function, 2);
+  EXPECT_EQ(record.fileName, "TM2002.DOC");
+  EXPECT_EQ(TableEntryName(std::span(file).subspan(700, 20)), "Operation");
+}
+
+TEST(MasterIndex, ShortHeaderIsRefused) {
+  auto file = SmallMaster();
+  MasterHeader h;
+  EXPECT_FALSE(ParseMasterHeader(std::span(file).first(kMasterHeaderSize - 1), h));
+}
+
+TEST(MasterIndex, FieldsWithoutTerminatorStopAtTheirField) {
+  auto file = SmallMaster();
+  std::memset(&file[14], 'V', 14);
+  std::memset(&file[300 + 154], 'F', 14);
+  std::memset(&file[300 + 30], 'T', 120);
+  MasterHeader h;
+  ASSERT_TRUE(ParseMasterHeader(file, h));
+  EXPECT_EQ(h.volumeLabel, std::string(14, 'V'));
+  DocumentRecord record;
+  ASSERT_TRUE(ParseDocumentRecord(std::span(file).subspan(300, 180), h, record));
+  EXPECT_EQ(record.fileName, std::string(14, 'F'));
+  EXPECT_EQ(record.title, std::string(120, 'T'));
+}
+
+TEST(MasterIndex, VersionTexts) {
+  struct Case {
+    const char* text;
+    int major, minor;
+    bool old;
+  };
+  const Case cases[] = {{"1.2", 1, 2, true},   {"1.01", 1, 1, true}, {"1.3", 1, 3, false},
+                        {"2.0", 2, 0, false},  {"0.9", 0, 9, false}, {"3", 3, 0, false},
+                        {"", 0, 0, false},     {"x.y", 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Version v = ParseVersion(c.text);
+    EXPECT_EQ(v.major, c.major);
+    EXPECT_EQ(v.minor, c.minor);
+    EXPECT_EQ(v.old(), c.old);
+  }
+}
+
+TEST(MasterIndex, LayoutFaultsPointingOutsideTheFileOrTheLimits) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> mutate;
+    LayoutFault fault;
+  };
+  const Case cases[] = {
+      {"too many documents", [](auto& f) { Put16(f, 0, kMaxDocuments + 1); }, LayoutFault::kTooManyDocuments},
+      {"records past the end", [](auto& f) { Put16(f, 0, 4); }, LayoutFault::kRecordsOutside},
+      {"records offset past the end", [](auto& f) { Put32(f, 86, 0xFFFFFFF0); }, LayoutFault::kRecordsOutside},
+      {"record size zero", [](auto& f) { Put16(f, 90, 0); }, LayoutFault::kRecordTooLarge},
+      {"record of 64 KB", [](auto& f) { Put16(f, 90, 3277); }, LayoutFault::kRecordTooLarge},
+      {"title offset outside", [](auto& f) { Put16(f, 96, 180); }, LayoutFault::kRecordFieldOutside},
+      {"file name crosses the end", [](auto& f) { Put16(f, 104, 170); }, LayoutFault::kRecordFieldOutside},
+      {"function table past end", [](auto& f) { Put16(f, 114, 40); }, LayoutFault::kFunctionTableOutside},
+      {"type entry size zero", [](auto& f) { Put16(f, 122, 0); }, LayoutFault::kTypeTableOutside},
+      {"stop words larger than the file", [](auto& f) { Put16(f, 130, 400); }, LayoutFault::kStopWordsOutside},
+      {"stop-word pairs beyond the table", [](auto& f) { Put16(f, 132, 4); }, LayoutFault::kStopWordsOutside},
+      {"keyword directory past the end",
+       [](auto& f) {
+         Put16(f, 186, 1);
+         Put16(f, 192, 40);
+         Put32(f, 194, 700);
+       },
+       LayoutFault::kKeywordDirectoryOutside},
+      {"acronym directory past the end",
+       [](auto& f) {
+         Put16(f, 214, 1);
+         Put16(f, 222, 0xFFFF);
+       },
+       LayoutFault::kAcronymDirectoryOutside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = SmallMaster();
+    c.mutate(file);
+    MasterHeader h;
+    ASSERT_TRUE(ParseMasterHeader(file, h));
+    EXPECT_EQ(CheckMasterLayout(h, file.size()), c.fault);
+  }
+}
+
+TEST(MasterIndex, EmptyLibraryHasNoRecordsToCheck) {
+  auto file = SmallMaster();
+  Put16(file, 0, 0);
+  Put16(file, 90, 0);
+  MasterHeader h;
+  ASSERT_TRUE(ParseMasterHeader(file, h));
+  EXPECT_EQ(CheckMasterLayout(h, file.size()), LayoutFault::kNone);
+}
+
+}  // namespace
+}  // namespace qdi
