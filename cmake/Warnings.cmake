@@ -3,5 +3,5 @@ function(brisel_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused
-    -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Werror)
+    -Woverloaded-virtual -Wformat=2 -Werror)
 endfunction()

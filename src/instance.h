@@ -59,9 +59,16 @@ struct InstanceGlobals {
   int16_t pageWidth = 0;
   int16_t pageHeight = 0;
   int16_t helpTopic = 1;
+  // The library directory last tried by the library opener, the current
+  // library directory (ending in a backslash or a drive colon), and the
+  // directory text the document selection dialog shows (empty while no
+  // such dialog is open).
   char libraryPathText[129] = {};
   char libraryDirectory[129] = {};
+  char dialogDirectory[129] = {};
+  // The current library: its slot, record and master index file.
   int16_t librarySlot = -1;
+  HGLOBAL libraryRecord = nullptr;
   HFILE masterFile = HFILE_ERROR;
   // Set by the mark engine and the print dialog while they handle one
   // message; the message loop clears it before each dispatch.

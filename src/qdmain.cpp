@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "src/instance.h"
+#include "src/library.h"
 #include "src/qderror.h"
 #include "src/shared.h"
 #include "src/shell.h"
@@ -76,28 +77,33 @@ void MeasureDisplay(HWND window, InstanceState& state) {
 }
 
 // A later instance starts on the library that the first open one names:
-// it takes that library's directory as its own and opens its own handle
-// to the master index. Returns 0 or the error id to report.
+// it takes that library's directory as its own, finds the shared record
+// through the library opener and opens its own handle to the master index.
+// Returns 0 or the error id to report.
 int AdoptOpenLibrary() {
   SharedLock lock;
-  HGLOBAL handle = LibraryTableGet(0);
-  if (!handle) return 0;
+  HGLOBAL first = LibraryTableGet(0);
+  if (!first) return 0;
+  InstanceGlobals& inst = Instance();
+  {
+    GlobalLockPtr<LibraryRecord> record(first);
+    if (!record) return ERR_LOCK;
+    const char* path = record->masterReopen.szPathName;
+    const char* slash = std::strrchr(path, '\\');
+    size_t length = slash ? static_cast<size_t>(slash - path + 1) : 0;
+    if (length >= sizeof inst.libraryDirectory) length = sizeof inst.libraryDirectory - 1;
+    std::memcpy(inst.libraryDirectory, path, length);
+    inst.libraryDirectory[length] = '\0';
+  }
+  int slot = -1;
+  HGLOBAL handle = LibraryOpen(0, &slot);
   GlobalLockPtr<LibraryRecord> record(handle);
   if (!record) return ERR_LOCK;
-
-  const char* path = record->masterReopen.szPathName;
-  const char* slash = std::strrchr(path, '\\');
-  InstanceGlobals& inst = Instance();
-  size_t length = slash ? static_cast<size_t>(slash - path + 1) : 0;
-  if (length >= sizeof inst.libraryDirectory) length = sizeof inst.libraryDirectory - 1;
-  std::memcpy(inst.libraryDirectory, path, length);
-  inst.libraryDirectory[length] = '\0';
-
-  HFILE file = OpenFile(path, &record->masterReopen, OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
+  HFILE file = OpenFile(record->masterReopen.szPathName, &record->masterReopen,
+                        OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
   if (file == HFILE_ERROR) return ERR_OPEN;
   record->masterFile = file;
   inst.masterFile = file;
-  inst.librarySlot = 0;
   return 0;
 }
 

@@ -74,6 +74,37 @@ DialogCloser::~DialogCloser() {
 int DialogCloser::dialogsSeen() const { return t_closer->seen; }
 bool DialogCloser::timedOut() const { return t_closer->timedOut; }
 
+std::string TempDirectory() {
+  char base[MAX_PATH];
+  GetTempPathA(sizeof base, base);
+  char dir[MAX_PATH];
+  GetTempFileNameA(base, "brl", 0, dir);
+  DeleteFileA(dir);
+  CreateDirectoryA(dir, nullptr);
+  return std::string(dir) + "\\";
+}
+
+void WriteBytes(const std::string& path, const void* data, size_t size) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+  CloseHandle(file);
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ReadAll(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string data(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr);
+  CloseHandle(file);
+  data.resize(read);
+  return data;
+}
+
 bool PumpPending() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

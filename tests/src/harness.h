@@ -32,6 +32,13 @@ public:
   bool timedOut() const;
 };
 
+// A new empty directory under the system's temporary directory, with a
+// trailing backslash.
+std::string TempDirectory();
+void WriteBytes(const std::string& path, const void* data, size_t size);
+bool FileExists(const std::string& path);
+std::string ReadAll(const std::string& path);
+
 // Handles the messages waiting for this thread as the instance's loop does.
 // Returns false when a quit message was among them.
 bool PumpPending();

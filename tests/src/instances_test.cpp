@@ -14,24 +14,9 @@
 
 namespace {
 
-std::string TempDirectory() {
-  char base[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  char dir[MAX_PATH];
-  GetTempFileNameA(base, "brl", 0, dir);
-  DeleteFileA(dir);
-  CreateDirectoryA(dir, nullptr);
-  return std::string(dir) + "\\";
-}
+void WriteFile(const std::string& path, const char* text) { WriteBytes(path, text, std::strlen(text)); }
 
-void WriteFile(const std::string& path, const char* text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  ::WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
-  CloseHandle(file);
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) { return FileExists(path); }
 
 // An open library as the master index reader leaves it: the master index
 // open, a temporary list file on disk and blocks hanging off the record.

@@ -1,5 +1,7 @@
 #include "src/mastfile.h"
 
+#include "tests/src/masterfix.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,54 +11,19 @@
 namespace qdi {
 namespace {
 
-void Put16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
-  f[at] = static_cast<uint8_t>(v >> 8);
-  f[at + 1] = static_cast<uint8_t>(v);
-}
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-  Put16(f, at, static_cast<uint16_t>(v >> 16));
-  Put16(f, at + 2, static_cast<uint16_t>(v));
-}
-void PutText(std::vector<uint8_t>& f, size_t at, const char* text) { std::memcpy(&f[at], text, std::strlen(text)); }
+void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) { MasterFixture::Put16(f, at, v); }
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { MasterFixture::Put32(f, at, v); }
 
 // A master index of two documents with 180-byte records, two functions,
 // one type and a stop-word table.
 std::vector<uint8_t> SmallMaster() {
-  std::vector<uint8_t> f(1000, 0);
-  Put16(f, 0, 2);
-  PutText(f, 2, "930415");
-  PutText(f, 8, "1.3");
-  PutText(f, 14, "DEMOVOLUME01");
-  Put32(f, 86, 300);
-  Put16(f, 90, 180);
-  Put16(f, 92, 0);     // number
-  Put16(f, 94, 20);    // number column
-  Put16(f, 96, 30);    // title
-  Put16(f, 98, 150);   // type
-  Put16(f, 100, 152);  // function
-  Put16(f, 104, 154);  // file name
-  Put32(f, 106, 680);
-  Put16(f, 112, 20);
-  Put16(f, 114, 2);
-  Put32(f, 116, 720);
-  Put16(f, 122, 20);
-  Put16(f, 124, 1);
-  Put32(f, 126, 740);
-  Put16(f, 130, 12);
-  Put16(f, 132, 2);
-  Put16(f, 146, 10);
-  for (int k = 0; k < 2; ++k) {
-    size_t r = 300 + static_cast<size_t>(k) * 180;
-    PutText(f, r, k ? "TM-2002" : "TM-1001");
-    PutText(f, r + 20, "rev B");
-    PutText(f, r + 30, k ? "Pump Maintenance" : "Valve Overhaul");
-    Put16(f, r + 150, 1);
-    Put16(f, r + 152, static_cast<uint16_t>(k + 1));
-    PutText(f, r + 154, k ? "TM2002.DOC" : "TM1001.DOC");
-  }
-  PutText(f, 680, "Maintenance");
-  PutText(f, 700, "Operation");
-  PutText(f, 720, "Manual");
+  MasterFixture m;
+  m.docs = {{"TM-1001", "rev B", "Valve Overhaul", "TM1001.DOC", 1, 1},
+            {"TM-2002", "rev B", "Pump Maintenance", "TM2002.DOC", 1, 2}};
+  m.stopWords = {"THE", "AND"};
+  m.documentsPerVolume = 10;
+  auto f = m.bytes();
+  f.resize(1000, 0);
   return f;
 }
 
@@ -70,7 +37,7 @@ TEST(MasterIndex, HeaderAndRecordsRoundTrip) {
   EXPECT_EQ(h.volumeLabel, "DEMOVOLUME01");
   EXPECT_EQ(h.recordsOffset, 300u);
   EXPECT_EQ(h.documentsPerVolume, 10);
-  EXPECT_EQ(h.stopWordPairs, 2);
+  EXPECT_EQ(h.stopWordPairs, 1);
   EXPECT_EQ(CheckMasterLayout(h, file.size()), LayoutFault::kNone);
 
   DocumentRecord record;
@@ -81,7 +48,7 @@ TEST(MasterIndex, HeaderAndRecordsRoundTrip) {
   EXPECT_EQ(record.type, 1);
   EXPECT_EQ(record.function, 2);
   EXPECT_EQ(record.fileName, "TM2002.DOC");
-  EXPECT_EQ(TableEntryName(std::span(file).subspan(700, 20)), "Operation");
+  EXPECT_EQ(TableEntryName(std::span(file).subspan(680, 20)), "Operation");
 }
 
 TEST(MasterIndex, ShortHeaderIsRefused) {

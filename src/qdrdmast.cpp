@@ -1,0 +1,343 @@
+// The library opener: finds a library's master index, reads and checks it,
+// and keeps it in a shared record that every instance uses.
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "res/resource.h"
+#include "src/instance.h"
+#include "src/library.h"
+#include "src/mastfile.h"
+#include "src/qderror.h"
+#include "src/search.h"
+#include "src/shared.h"
+#include "src/winutil.h"
+
+namespace {
+
+constexpr const char* kModule = "src\\qdrdmast";
+
+// A failure of the reader: the error to report (0: none) and, for the
+// optional tables, the second report of error 401 that follows.
+struct Failure {
+  int error = 0;
+  int line = 0;
+  bool thenInternal = false;
+};
+
+bool ReadAt(HFILE file, uint32_t offset, void* buffer, uint32_t count, Failure& failure, int line) {
+  if (_llseek(file, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset)) {
+    failure = {ERR_SEEK, line};
+    return false;
+  }
+  if (count && _lread(file, buffer, count) != count) {
+    failure = {ERR_READ, line};
+    return false;
+  }
+  return true;
+}
+
+uint32_t FileSizeOf(HFILE file) {
+  LONG size = _llseek(file, 0, FILE_END);
+  return size < 0 ? 0 : static_cast<uint32_t>(size);
+}
+
+// The directory of a master index path: everything before its last backslash.
+std::string DirectoryOf(const char* path) {
+  const char* slash = std::strrchr(path, '\\');
+  return slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string();
+}
+
+bool SameDirectory(std::string a, std::string b) {
+  while (!b.empty() && b.back() == '\\') b.pop_back();
+  while (!a.empty() && a.back() == '\\') a.pop_back();
+  if (a.size() != b.size()) return false;
+  for (size_t i = a.size(); i-- > 0;) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+void MakeCurrent(int slot, HGLOBAL handle, HFILE file) {
+  InstanceGlobals& inst = Instance();
+  inst.librarySlot = static_cast<int16_t>(slot);
+  inst.libraryRecord = handle;
+  inst.masterFile = file;
+}
+
+// Frees a record that did not make it into the table, with its blocks.
+void DiscardRecord(HGLOBAL handle) {
+  if (!handle) return;
+  if (GlobalLockPtr<LibraryRecord> record(handle); record) {
+    if (record->masterFile != HFILE_ERROR) _lclose(record->masterFile);
+    if (GlobalLockPtr<ListIndexHeader> index(record->listIndex); index && index->listFile != HFILE_ERROR) {
+      OpenFile(index->listReopen.szPathName, &index->listReopen, OF_DELETE);
+    }
+    GlobalFreeClear(record->listIndex);
+    GlobalFreeClear(record->listBuffer);
+    GlobalFreeClear(record->stopWords);
+    GlobalFreeClear(record->acronymDirectory);
+    SearchRecordRelease(record->searchRecord);
+  }
+  GlobalFree(handle);
+}
+
+// Loads `count` 16-byte directory entries from `offset`, converting the
+// 32-bit block offset at the end of each entry. Null on failure.
+HGLOBAL LoadDirectory(HFILE file, uint32_t offset, uint16_t count, Failure& failure) {
+  const uint32_t bytes = uint32_t{count} * 16;
+  GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + 4));
+  if (!block) {
+    failure = {ERR_NOMEM, __LINE__, true};
+    return nullptr;
+  }
+  GlobalLockPtr<uint8_t> data(block.get());
+  if (!data) {
+    failure = {ERR_LOCK, __LINE__, true};
+    return nullptr;
+  }
+  if (!ReadAt(file, offset, data.get(), bytes, failure, __LINE__)) {
+    failure.thenInternal = true;
+    return nullptr;
+  }
+  for (uint32_t e = 0; e < count; ++e) {
+    uint8_t* p = data.get() + e * 16 + 12;
+    uint32_t value = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    std::memcpy(p, &value, 4);
+  }
+  data.unlock();
+  return block.release();
+}
+
+HGLOBAL LoadStopWords(HFILE file, const qdi::MasterHeader& h, Failure& failure) {
+  GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, h.stopWordSize));
+  if (!block) {
+    failure = {ERR_NOMEM, __LINE__, true};
+    return nullptr;
+  }
+  GlobalLockPtr<uint8_t> data(block.get());
+  if (!data) {
+    failure = {ERR_LOCK, __LINE__, true};
+    return nullptr;
+  }
+  if (!ReadAt(file, h.stopWordOffset, data.get(), h.stopWordSize, failure, __LINE__)) {
+    failure.thenInternal = true;
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < uint32_t{h.stopWordPairs} * 2; ++i) {
+    uint8_t* p = data.get() + i * 2;
+    uint16_t value = static_cast<uint16_t>(p[0] << 8 | p[1]);
+    std::memcpy(p, &value, 2);
+  }
+  data.unlock();
+  return block.release();
+}
+
+HGLOBAL MakeSearchRecord(const qdi::MasterHeader& h) {
+  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SearchRecord));
+  GlobalLockPtr<SearchRecord> search(handle);
+  if (!search) {
+    if (handle) GlobalFree(handle);
+    return nullptr;
+  }
+  search->kind = 0;
+  search->directoryEntries = static_cast<int16_t>(h.directoryEntries);
+  search->termsPerBlock = static_cast<int16_t>(h.termsPerBlock);
+  search->termsInLastBlock = static_cast<int16_t>(h.termsInLastBlock);
+  search->lowerLimit = 0;
+  search->upperLimit = static_cast<int16_t>(h.documentCount);
+  search->listMode = 7;
+  search->directoryOffset = h.directoryOffset;
+  search->blockBase = h.blockBase;
+  search->postingsBase = h.postingsBase;
+  search->acronymA = h.acronymA;
+  search->acronymB = h.acronymB;
+  search->acronymC = h.acronymC;
+  return handle;
+}
+
+void CopyHeader(const qdi::MasterHeader& h, LibraryRecord& r) {
+  r.documentCount = static_cast<int16_t>(h.documentCount);
+  r.recordsOffset = h.recordsOffset;
+  r.recordSize = static_cast<int16_t>(h.recordSize);
+  r.numberOffset = static_cast<int16_t>(h.numberOffset);
+  r.columnOffset = static_cast<int16_t>(h.columnOffset);
+  r.titleOffset = static_cast<int16_t>(h.titleOffset);
+  r.functionOffset = static_cast<int16_t>(h.functionOffset);
+  r.typeOffset = static_cast<int16_t>(h.typeOffset);
+  r.fileNameOffset = static_cast<int16_t>(h.fileNameOffset);
+  r.functionTableOffset = h.functionTableOffset;
+  r.functionEntrySize = static_cast<int16_t>(h.functionEntrySize);
+  r.functionCount = static_cast<int16_t>(h.functionCount);
+  r.typeTableOffset = h.typeTableOffset;
+  r.typeEntrySize = static_cast<int16_t>(h.typeEntrySize);
+  r.typeCount = static_cast<int16_t>(h.typeCount);
+  r.documentsPerVolume = static_cast<int16_t>(h.documentsPerVolume);
+  r.acronymValues[0] = static_cast<int16_t>(h.acronymsPerBlock);
+  r.acronymValues[1] = static_cast<int16_t>(h.acronymsInLastBlock);
+  r.acronymValues[2] = static_cast<int16_t>(h.acronymDirectoryEntries);
+  std::memcpy(r.creationDate, h.creationDate.data(), h.creationDate.size());
+  std::memcpy(r.versionText, h.versionText.data(), h.versionText.size());
+  std::memcpy(r.volumeLabel, h.volumeLabel.data(), h.volumeLabel.size());
+}
+
+bool LabelInUse(const char* label) {
+  for (int slot = 0; slot < kLibrarySlots; ++slot) {
+    HGLOBAL handle = LibraryTableGet(slot);
+    if (!handle) break;
+    GlobalLockPtr<LibraryRecord> other(handle);
+    if (other && std::strncmp(other->volumeLabel, label, sizeof other->volumeLabel) == 0) return true;
+  }
+  return false;
+}
+
+// Reads a new library from an open master index into `record`. Returns
+// false with the failure to report.
+bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
+  HFILE file = record.masterFile;
+  std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
+  if (_llseek(file, 0, FILE_BEGIN) != 0 ||
+      _lread(file, bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
+    failure = {ERR_READ, __LINE__};
+    return false;
+  }
+  qdi::MasterHeader h;
+  qdi::ParseMasterHeader(bytes, h);
+  CopyHeader(h, record);
+  record.searchRecord = MakeSearchRecord(h);
+  if (!record.searchRecord) {
+    failure = {ERR_NOMEM, __LINE__};
+    return false;
+  }
+  if (LabelInUse(record.volumeLabel)) {
+    failure = {ERR_VOLUME_OPEN, __LINE__};
+    return false;
+  }
+  qdi::Version version = qdi::ParseVersion(h.versionText);
+  if (version.major < 1) {
+    failure = {ERR_VERSION, __LINE__};
+    return false;
+  }
+  record.majorVersion = static_cast<int16_t>(version.major);
+  record.minorVersion = static_cast<int16_t>(version.minor);
+  // Tables that lie outside the file, or counts beyond what the viewer's
+  // blocks hold, would make every later read go astray.
+  if (qdi::CheckMasterLayout(h, FileSizeOf(file)) != qdi::LayoutFault::kNone) {
+    failure = {ERR_INTERNAL, __LINE__};
+    return false;
+  }
+  if (DocumentListBuild(handle) != 0) {
+    failure = {ERR_INTERNAL, __LINE__};
+    return false;
+  }
+  if (h.stopWordPairs != 0) {
+    record.stopWords = LoadStopWords(file, h, failure);
+    if (!record.stopWords) return false;
+    record.stopWordPairs = static_cast<int16_t>(h.stopWordPairs);
+  }
+  if (h.hasAcronyms) {
+    record.acronymDirectory = LoadDirectory(file, h.acronymDirectoryOffset, h.acronymDirectoryEntries, failure);
+    if (!record.acronymDirectory) return false;
+  }
+  if (h.hasKeywordIndex) {
+    GlobalLockPtr<SearchRecord> search(record.searchRecord);
+    if (!search) {
+      failure = {ERR_NULLHANDLE, __LINE__, true};
+      return false;
+    }
+    search->directory = LoadDirectory(file, h.directoryOffset, h.directoryEntries, failure);
+    if (!search->directory) return false;
+  }
+  // The annotation loader attaches the library's marks here once it exists.
+  return true;
+}
+
+// Opens CDMASTER.QDI (or its lower-case name) in the current library
+// directory. Only that directory is searched: a master index found along
+// the system's search path would belong to some other library.
+HFILE OpenMasterIndex(OFSTRUCT& reopen) {
+  std::string directory = Instance().libraryDirectory;
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
+  for (const char* name : {"CDMASTER.QDI", "cdmaster.qdi"}) {
+    std::string path = directory + name;
+    HFILE file = OpenFile(path.c_str(), &reopen, OF_READ | OF_SHARE_DENY_NONE);
+    if (file != HFILE_ERROR) return file;
+  }
+  return HFILE_ERROR;
+}
+
+HGLOBAL OpenNewLibrary(int freeSlot, int* slotOut) {
+  InstanceGlobals& inst = Instance();
+  BusyBegin();
+  if (std::strncmp(inst.dialogDirectory, inst.libraryPathText, 128) == 0) {
+    BusyEnd();
+    return nullptr;
+  }
+  OFSTRUCT reopen{};
+  HFILE file = OpenMasterIndex(reopen);
+  if (file == HFILE_ERROR) {
+    BusyEnd();
+    return nullptr;
+  }
+  std::memcpy(inst.libraryPathText, inst.dialogDirectory, sizeof inst.libraryPathText);
+
+  Failure failure;
+  HGLOBAL handle = nullptr;
+  if (freeSlot < 0) {
+    // Every slot holds an open library; there is no room for another.
+    failure = {ERR_INTERNAL, __LINE__};
+  } else if (!(handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(LibraryRecord)))) {
+    failure = {ERR_NOMEM, __LINE__};
+  } else {
+    GlobalLockPtr<LibraryRecord> record(handle);
+    if (!record) {
+      failure = {ERR_LOCK, __LINE__};
+    } else {
+      record->masterReopen = reopen;
+      record->masterFile = file;
+      file = HFILE_ERROR;  // the record owns it now
+      inst.masterFile = record->masterFile;
+      if (ReadLibrary(handle, *record, failure)) {
+        HFILE master = record->masterFile;
+        record.unlock();
+        LibraryTableSet(freeSlot, handle);
+        MakeCurrent(freeSlot, handle, master);
+        if (slotOut) *slotOut = freeSlot;
+        BusyEnd();
+        return handle;
+      }
+    }
+  }
+  if (file != HFILE_ERROR) _lclose(file);
+  DiscardRecord(handle);
+  MakeCurrent(-1, nullptr, HFILE_ERROR);
+  BusyEnd();
+  ReportError(failure.error, failure.line, kModule);
+  if (failure.thenInternal) ReportError(ERR_INTERNAL, failure.line, kModule);
+  return nullptr;
+}
+
+}  // namespace
+
+HGLOBAL LibraryOpen(int, int* slotOut) {
+  SharedLock lock;
+  int slot = 0;
+  for (; slot < kLibrarySlots; ++slot) {
+    HGLOBAL handle = LibraryTableGet(slot);
+    if (!handle) break;
+    GlobalLockPtr<LibraryRecord> record(handle);
+    if (!record) {
+      ReportError(ERR_NOMEM, __LINE__, kModule);
+      return nullptr;
+    }
+    if (SameDirectory(DirectoryOf(record->masterReopen.szPathName), Instance().libraryDirectory)) {
+      MakeCurrent(slot, handle, record->masterFile);
+      if (slotOut) *slotOut = slot;
+      return handle;
+    }
+  }
+  return OpenNewLibrary(slot < kLibrarySlots ? slot : -1, slotOut);
+}
+
+HGLOBAL LibraryCurrent() { return Instance().libraryRecord; }
