@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "src/instance.h"
 #include "src/library.h"
+#include "src/listbox.h"
 #include "src/qderror.h"
 #include "src/shared.h"
 #include "src/shell.h"
@@ -55,7 +56,7 @@ int FirstInstanceSetup(HINSTANCE instance) {
   if (int error = LibraryTableCreate()) return error;
 
   Instance().scrollArrowHeight = GetSystemMetrics(SM_CYHSCROLL);
-  // The document list control's class is registered here once it exists.
+  if (!ListBoxRegister(instance)) return ERR_NOMEM;
   return 0;
 }
 
