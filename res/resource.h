@@ -87,3 +87,20 @@
 
 // Controls of the About box.
 #define IDC_ABOUT_LOGO 99
+
+// Controls of the document selection dialog.
+#define IDC_DOC_NAMELABEL 100
+#define IDC_DOC_NAME 101
+#define IDC_DOC_DIRECTORY 11
+#define IDC_DOC_FILES 12
+#define IDC_DOC_OPENVOL 117
+#define IDC_DOC_KEYWORDLIST 16
+#define IDC_DOC_NUMBERLIST 17
+#define IDC_DOC_ALLLIST 18
+#define IDC_DOC_BOOKMARKED 19
+#define IDC_DOC_LIST 10
+#define IDC_DOC_HELP 13
+#define IDC_DOC_BYKEYWORD 14
+#define IDC_DOC_BYNUMBER 15
+#define IDC_DOC_DIRTEXT 25
+#define IDC_DOC_FRAME 119

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "res/resource.h"
+#include "src/document.h"
 #include "src/qderror.h"
 #include "src/shared.h"
 #include "src/shell.h"
@@ -12,13 +13,10 @@ namespace {
 
 // Set by a button press in the client area, cleared by any release.
 thread_local bool t_mouseButtonDown = false;
+// The command being run, for handlers that serve several commands.
+thread_local int t_command = 0;
 
-void DefaultDocumentBox(HWND) {
-  // Without a selection dialog nothing ends the busy section Open began.
-  BusyEnd();
-}
-
-std::atomic<DocumentBoxFn> g_documentBox{DefaultDocumentBox};
+std::atomic<DocumentBoxFn> g_documentBox{DocumentSelectionShow};
 
 void ApplyZoom(HWND window, InstanceState& state, ZoomResult zoom) {
   state.zoomPercent = static_cast<int16_t>(zoom.percent);
@@ -55,6 +53,11 @@ void CommandZoomOut(HWND window, InstanceState& state) { ApplyZoom(window, state
 void CommandNormal(HWND window, InstanceState& state) { ApplyZoom(window, state, ZoomNormal()); }
 void CommandMicrofilm(HWND window, InstanceState& state) { ApplyZoom(window, state, ZoomMicrofilm()); }
 
+void CommandNextDocument(HWND window, InstanceState&) {
+  // The command id is read back from the message being handled.
+  NextDocument(window, t_command);
+}
+
 // Commands whose dialogs and engines arrive with later modules. Their menu
 // items stay grayed until a document is open, so a user cannot reach them.
 void CommandPending(HWND, InstanceState&) {}
@@ -66,8 +69,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {CMD_OPEN, CommandOpen},
-    {CMD_NEXTDOC, CommandPending},
-    {CMD_PREVDOC, CommandPending},
+    {CMD_NEXTDOC, CommandNextDocument},
+    {CMD_PREVDOC, CommandNextDocument},
     {CMD_INFO, CommandPending},
     {CMD_HELP, CommandPending},
     {CMD_PRINT, CommandPending},
@@ -96,6 +99,7 @@ constexpr Command kCommands[] = {
 void RunCommand(HWND window, UINT id) {
   InstanceState* state = InstanceStateOf(window);
   if (!state) return;
+  t_command = static_cast<int>(id);
   for (const Command& command : kCommands) {
     if (command.id == id) {
       command.run(window, *state);
@@ -133,7 +137,7 @@ void OnDoubleClick(HWND window) {
 
 }  // namespace
 
-void SetDocumentBox(DocumentBoxFn show) { g_documentBox.store(show ? show : DefaultDocumentBox); }
+void SetDocumentBox(DocumentBoxFn show) { g_documentBox.store(show ? show : DocumentSelectionShow); }
 
 LRESULT CALLBACK QDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

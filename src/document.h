@@ -1,0 +1,24 @@
+// Opening a document of the current library in an instance's window.
+#pragma once
+
+#include <windows.h>
+
+// Opens document `index` (0-based) of the current library in `main`, using
+// the library's master index file. Returns 1 on success, 0 after the
+// opener has reported why not. Until the document module plugs itself in
+// with SetDocumentOpener, no document opens and 0 is returned silently.
+int DocumentOpen(HWND main, int index, HFILE master);
+
+using DocumentOpenFn = int (*)(HWND main, int index, HFILE master);
+void SetDocumentOpener(DocumentOpenFn opener);
+
+// The document selection dialog and the document lists.
+INT_PTR CALLBACK QDNEWDOC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Rebuilds the dialog's document list; 1 when a library with documents is open.
+int DocumentListRefresh(HWND dialog);
+// Shows the dialog modally (the Open command's document box).
+void DocumentSelectionShow(HWND owner);
+// Sets Next Doc and Previous Doc of the main window's menu.
+void NextDocumentMenu(HWND main);
+// Opens the next (258) or previous (259) document of the active list.
+void NextDocument(HWND main, int command);
