@@ -1,0 +1,215 @@
+// Layout of the page picture records: the display list of one metafile
+// picture, in device units, as the display pass writes it and the player
+// reads it. Kept free of Windows so that the layout is tested natively.
+//
+// Every record starts with its opcode and a slot byte (pen, brush, marker or
+// text-state slot by opcode). Records below opcode 36 then carry their
+// bounding rectangle (left, top, right, bottom, int16 each) at byte 2;
+// variable records hold their total length (uint16, even) at byte 10. All
+// multi-byte fields are little-endian.
+//
+// Where a record names a handle or a routine, the field is 8 bytes wide so
+// that a 64-bit handle fits; that widens these records against the 16-bit
+// layout:
+//   14 filled polygon block  10 pen slot, 12 HGLOBAL of the points block (20 bytes)
+//   17 cell array            12 HBITMAP (20 bytes)
+//   18 mark                  10 length, 12 value, 14 data count, 16 routine,
+//                            data from 24
+//   35 picture header        see kPpHeader* below (68 bytes)
+//   37 text definition       2 text state (16), 18 LOGFONTA (60), 78 colour (82 bytes)
+// The other layouts after the common fields:
+//   1 text                   10 length, characters from 12
+//   3 rotated text           10 length, 12-43 angle and extents, characters from 44
+//   4, 11, 12, 13 points     10 length, points (x, y int16) from 12
+//   20, 22, 30 filled shape  10 pen slot (brush slot in the slot byte)
+//   31 arc                   10 start x, y, end x, y
+//   32 closed arc outline    10 start x, y, end x, y, 18 close type
+//   33 filled closed arc     10 rectangle again, 18 start and end, 26 close type, 28 pen slot
+//   34 filled polygon        10 length, 12 pen slot, points from 14
+//   36 brush definition      2 style, 4 colour, 8 hatch
+//   38, 39 pen definition    2 style, 4 width, 6 colour
+//   40 marker definition     2 type, 4 size, 6 colour
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+enum PpOpcode : uint8_t {
+  kPpEnd = 0,
+  kPpText = 1,
+  kPpRotatedText = 3,
+  kPpPolyline = 4,
+  kPpSegmentLeft = 7,
+  kPpSegmentTop = 8,
+  kPpSegmentDiagonal = 9,
+  kPpSegmentAntiDiagonal = 10,
+  kPpDisjointPolyline = 11,
+  kPpPolymarker = 12,
+  kPpPolygonOutline = 13,
+  kPpPolygonBlock = 14,
+  kPpCellArray = 17,
+  kPpMark = 18,
+  kPpRectangleOutline = 19,
+  kPpRectangleFilled = 20,
+  kPpCircleOutline = 21,
+  kPpCircleFilled = 22,
+  kPpEllipseOutline = 29,
+  kPpEllipseFilled = 30,
+  kPpArc = 31,
+  kPpClosedArcOutline = 32,
+  kPpClosedArcFilled = 33,
+  kPpPolygonInline = 34,
+  kPpHeader = 35,
+  kPpBrushDef = 36,
+  kPpTextDef = 37,
+  kPpLinePenDef = 38,
+  kPpEdgePenDef = 39,
+  kPpMarkerDef = 40,
+  kPpContinue = 41,
+};
+constexpr int kPpOpcodeCount = 42;
+// Opcodes from here on are definition records: no rectangle, always played.
+constexpr int kPpFirstDefinition = 36;
+
+// Device kinds of the interpreter context.
+enum PpDeviceKind { kPpScreen = 0, kPpPrinter = 2, kPpMetafile = 4 };
+
+struct PpRect {
+  int16_t left, top, right, bottom;
+  friend bool operator==(const PpRect&, const PpRect&) = default;
+};
+constexpr PpRect kPpEverywhere = {-32767, -32767, 32767, 32767};
+
+struct PpPoint {
+  int16_t x, y;
+  friend bool operator==(const PpPoint&, const PpPoint&) = default;
+};
+
+enum class PpSizeKind : uint8_t { kInvalid, kFixed, kVariable };
+struct PpRecordLayout {
+  PpSizeKind kind;
+  uint16_t size;  // fixed size, or the smallest valid length of a variable record
+};
+// Indexed by opcode; opcodes 2 and 5 are not used.
+extern const std::array<PpRecordLayout, kPpOpcodeCount> kPpLayouts;
+
+constexpr std::size_t kPpCommonSize = 10;  // opcode, slot, rectangle
+constexpr std::size_t kPpLengthOffset = 10;
+constexpr std::size_t kPpPointsOffset = 12;
+constexpr std::size_t kPpInlinePolygonPenOffset = 12;
+constexpr std::size_t kPpInlinePolygonPointsOffset = 14;
+constexpr std::size_t kPpTextCharsOffset = 12;
+constexpr std::size_t kPpRotatedTextCharsOffset = 44;
+constexpr std::size_t kPpFilledPenOffset = 10;        // records 20, 22, 30
+constexpr std::size_t kPpBlockPenOffset = 10;         // record 14
+constexpr std::size_t kPpHandleOffset = 12;           // records 14, 17
+constexpr std::size_t kPpArcPointsOffset = 10;        // records 31, 32
+constexpr std::size_t kPpArcCloseOffset = 18;         // record 32
+constexpr std::size_t kPpFilledArcPointsOffset = 18;  // record 33
+constexpr std::size_t kPpFilledArcCloseOffset = 26;
+constexpr std::size_t kPpFilledArcPenOffset = 28;
+constexpr std::size_t kPpMarkValueOffset = 12;
+constexpr std::size_t kPpMarkCountOffset = 14;
+constexpr std::size_t kPpMarkRoutineOffset = 16;
+constexpr std::size_t kPpMarkDataOffset = 24;
+constexpr std::size_t kPpContinueSize = 14;
+
+// Close type of closed arcs, as the metafile gives it.
+constexpr int16_t kPpClosePie = 0;
+constexpr int16_t kPpCloseChord = 1;
+
+// Picture header (record 35) field offsets.
+constexpr std::size_t kPpHeaderSize = 68;
+constexpr std::size_t kPpHeaderRectOffset = 2;
+constexpr std::size_t kPpHeaderBackgroundOffset = 10;  // flag, red, green, blue
+constexpr std::size_t kPpHeaderForegroundOffset = 14;  // red, green, blue
+constexpr std::size_t kPpHeaderLineWidthOffset = 18;
+constexpr std::size_t kPpHeaderNumberOffset = 20;
+constexpr std::size_t kPpHeaderUsedOffset = 22;     // 4 x uint32
+constexpr std::size_t kPpHeaderBlocksOffset = 38;   // blocks in use minus one
+constexpr std::size_t kPpHeaderHandlesOffset = 40;  // blocks 1-3, 8 bytes each
+constexpr std::size_t kPpHeaderOptionsOffset = 66;  // after two zero bytes
+
+constexpr int kPpMaxBlocks = 4;
+
+struct PpHeader {
+  PpRect rect = {0, 0, 0, 0};
+  std::array<uint8_t, 4> background = {0, 0, 0, 0};  // flag, red, green, blue
+  std::array<uint8_t, 3> foreground = {0, 0, 0};
+  int16_t maxLineWidth = 0;
+  int16_t pictureNumber = 0;
+  std::array<uint32_t, kPpMaxBlocks> used = {0, 0, 0, 0};
+  uint16_t blocksMinusOne = 0;
+  std::array<uint64_t, kPpMaxBlocks - 1> handles = {0, 0, 0};
+  std::array<uint8_t, 2> options = {0, 0};
+};
+
+// Definitions carried by records 36, 38/39 and 40 (and held by the caches).
+struct PpPenDef {
+  int16_t style;  // GDI pen style (0 solid .. 4 dash-dot-dot, 5 null)
+  int16_t width;
+  uint32_t colour;  // red in the low byte
+  friend bool operator==(const PpPenDef&, const PpPenDef&) = default;
+};
+struct PpBrushDef {
+  int16_t style;  // GDI brush style: 0 solid, 1 hollow, 2 hatched
+  uint32_t colour;
+  int16_t hatch;
+  friend bool operator==(const PpBrushDef&, const PpBrushDef&) = default;
+};
+struct PpMarkerDef {
+  int16_t type;
+  int16_t size;
+  uint32_t colour;
+  friend bool operator==(const PpMarkerDef&, const PpMarkerDef&) = default;
+};
+
+// Little-endian field access inside one record or block. Reads outside the
+// span give 0 and writes outside it do nothing, so a damaged record can
+// produce wrong values but never touch memory beyond its block.
+uint16_t PpGet16(std::span<const uint8_t> bytes, std::size_t offset);
+inline int16_t PpGetI16(std::span<const uint8_t> bytes, std::size_t offset) {
+  return static_cast<int16_t>(PpGet16(bytes, offset));
+}
+uint32_t PpGet32(std::span<const uint8_t> bytes, std::size_t offset);
+uint64_t PpGet64(std::span<const uint8_t> bytes, std::size_t offset);
+void PpPut16(std::span<uint8_t> bytes, std::size_t offset, uint16_t value);
+void PpPut32(std::span<uint8_t> bytes, std::size_t offset, uint32_t value);
+void PpPut64(std::span<uint8_t> bytes, std::size_t offset, uint64_t value);
+PpRect PpGetRect(std::span<const uint8_t> bytes, std::size_t offset);
+void PpPutRect(std::span<uint8_t> bytes, std::size_t offset, const PpRect& rect);
+
+// Size of the record at `offset` of a block whose first `used` bytes hold
+// records; 0 when the record is unknown, truncated or has a bad length.
+std::size_t PpRecordSizeAt(std::span<const uint8_t> block, std::size_t offset);
+
+// Total size of a record with `payload` bytes after its fixed fields (the
+// common fields and, for variable records, the length); 0 when the payload
+// does not fit the opcode or the record would pass 65534 bytes.
+std::size_t PpRecordSizeFor(uint8_t opcode, std::size_t payload);
+
+// Number of bytes before the payload of a record of `opcode`.
+std::size_t PpPayloadOffset(uint8_t opcode);
+
+PpHeader PpDecodeHeader(std::span<const uint8_t> record);
+void PpEncodeHeader(const PpHeader& header, std::span<uint8_t> record);
+
+// Payloads of the definition records (the bytes after opcode and slot).
+std::array<uint8_t, 8> PpEncodeBrushDef(const PpBrushDef& def);
+std::array<uint8_t, 10> PpEncodePenDef(const PpPenDef& def);
+std::array<uint8_t, 8> PpEncodeMarkerDef(const PpMarkerDef& def);
+PpBrushDef PpDecodeBrushDef(std::span<const uint8_t> record);
+PpPenDef PpDecodePenDef(std::span<const uint8_t> record);
+PpMarkerDef PpDecodeMarkerDef(std::span<const uint8_t> record);
+
+// Points as the records carry them, 4 bytes each.
+std::vector<uint8_t> PpEncodePoints(std::span<const PpPoint> points);
+// The points stored from `offset` to the end of the record; a trailing odd
+// half point is ignored.
+std::vector<PpPoint> PpDecodePoints(std::span<const uint8_t> record, std::size_t offset);
+
+// The bounding rectangle of `points`, normalised; all zero for none.
+PpRect PpBounds(std::span<const PpPoint> points);
