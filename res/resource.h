@@ -104,3 +104,12 @@
 #define IDC_DOC_BYNUMBER 15
 #define IDC_DOC_DIRTEXT 25
 #define IDC_DOC_FRAME 119
+
+// Controls of the file-open dialog.
+#define IDC_OPEN_NAMELABEL 400
+#define IDC_OPEN_NAME 401
+#define IDC_OPEN_FILESLABEL 402
+#define IDC_OPEN_DIRECTORY 403
+#define IDC_OPEN_FILES 404
+#define IDC_OPEN_OPEN 405
+#define IDC_OPEN_CANCEL 406

@@ -30,6 +30,7 @@ FieldFilterResult FilterFieldText(std::string text, CharRule chars, ValueRule va
   if ((chars == CharRule::kDigits && (last < '0' || last > '9')) || (chars == CharRule::kSevenBit && last >= 128)) {
     text.pop_back();
     result.changed = true;
+    result.removedLast = true;
   }
   if (chars == CharRule::kDigits && values == ValueRule::kRange) {
     long value;

@@ -11,6 +11,7 @@ enum class ValueRule { kNone = 0, kRange = 1, kChapterPage = 2 };
 struct FieldFilterResult {
   std::string text;       // what the field should hold
   bool changed = false;   // the field must be rewritten (with a beep)
+  bool removedLast = false;  // the last character broke the character rule
   bool rewriteQuietly = false;  // the chapter rule rewrites without a beep
 };
 
