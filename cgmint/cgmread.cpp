@@ -1,0 +1,234 @@
+#include "cgmint/cgmread.h"
+
+#include "cgmint/cgmmap.h"
+
+namespace cgm {
+namespace {
+
+// The unsigned big-endian value of n bytes.
+uint32_t be(const uint8_t* p, uint32_t n) {
+  uint32_t v = 0;
+  for (uint32_t k = 0; k < n; ++k) v = (v << 8) | p[k];
+  return v;
+}
+
+// The signed value of n big-endian bytes (n of 1, 2 or 4).
+int32_t sbe(const uint8_t* p, uint32_t n) {
+  uint32_t v = be(p, n);
+  if (n == 1) return static_cast<int8_t>(v);
+  if (n == 2) return static_cast<int16_t>(v);
+  return static_cast<int32_t>(v);
+}
+
+// 16 decodes; 8, 24 and 32 are ISO precisions the interpreter refuses.
+int16_t integerPrecisionStatus(int16_t precision) {
+  if (precision == 16) return kReadOk;
+  if (precision == 8 || precision == 24 || precision == 32) return E_PREC_NOT_SUPPORTED;
+  return kReadUnknown;
+}
+
+int16_t readSigned(Cursor& c, uint32_t bytes, int32_t& out) {
+  const uint8_t* p = c.take(bytes);
+  if (!p) return E_PREMATURE_END;
+  out = sbe(p, bytes);
+  return kReadOk;
+}
+
+// Bytes per colour component or index; 0 for precisions not decoded.
+uint32_t colourBytes(int16_t precision) {
+  switch (precision) {
+    case 8: return 1;
+    case 16: return 2;
+    case 32: return 4;
+    default: return 0;
+  }
+}
+
+int16_t colourPrecisionStatus(int16_t precision) {
+  if (colourBytes(precision) != 0) return kReadOk;
+  return precision == 24 ? E_PREC_NOT_SUPPORTED : kReadUnknown;
+}
+
+}  // namespace
+
+int16_t readInteger(Cursor& c, int16_t precision, int32_t& out) {
+  if (int16_t s = integerPrecisionStatus(precision); s != kReadOk) return s;
+  return readSigned(c, 2, out);
+}
+
+int16_t readIntegers(Cursor& c, int16_t precision, std::span<int32_t> out) {
+  for (int32_t& v : out) {
+    if (int16_t s = readInteger(c, precision, v); s != kReadOk) return s;
+  }
+  return kReadOk;
+}
+
+int16_t readIndex(Cursor& c, int16_t precision, int32_t& out) { return readInteger(c, precision, out); }
+
+int16_t readEnum(Cursor& c, int16_t& out) {
+  int32_t v = 0;
+  if (int16_t s = readSigned(c, 2, v); s != kReadOk) return s;
+  out = static_cast<int16_t>(v);
+  return kReadOk;
+}
+
+int16_t readInt16(Cursor& c, int16_t& out) { return readEnum(c, out); }
+
+int16_t readRealPrecision(Cursor& c, RealPrecision& out) {
+  RealPrecision r;
+  for (int16_t* field : {&r.form, &r.whole, &r.fraction}) {
+    if (int16_t s = readInt16(c, *field); s != kReadOk) return s;
+  }
+  out = r;
+  return kReadOk;
+}
+
+int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out) {
+  if (precision.form != 1 || precision.whole != 16 || precision.fraction != 16) {
+    const bool known = (precision.form == 0 && ((precision.whole == 9 && precision.fraction == 23) ||
+                                                (precision.whole == 12 && precision.fraction == 52))) ||
+                       (precision.form == 1 && precision.whole == 32 && precision.fraction == 32);
+    return known ? E_PREC_NOT_SUPPORTED : kReadUnknown;
+  }
+  int32_t v = 0;
+  if (int16_t s = readSigned(c, 4, v); s != kReadOk) return s;
+  out = v;
+  return kReadOk;
+}
+
+uint32_t vdcSize(int16_t vdcFormat) {
+  switch (vdcFormat) {
+    case kVdc8: return 1;
+    case kVdc16: return 2;
+    case kVdc32: return 4;
+    default: return 0;
+  }
+}
+
+int16_t readVdc(Cursor& c, int16_t vdcFormat, int32_t& out) {
+  const uint32_t n = vdcSize(vdcFormat);
+  if (n == 0) return vdcFormat == kVdcUnsupported ? E_PREC_NOT_SUPPORTED : kReadUnknown;
+  return readSigned(c, n, out);
+}
+
+int16_t readPoint(Cursor& c, int16_t vdcFormat, VdcPoint& out) {
+  VdcPoint p;
+  if (int16_t s = readVdc(c, vdcFormat, p.x); s != kReadOk) return s;
+  if (int16_t s = readVdc(c, vdcFormat, p.y); s != kReadOk) return s;
+  out = p;
+  return kReadOk;
+}
+
+int16_t readPoints(Cursor& c, int16_t vdcFormat, std::span<VdcPoint> out) {
+  for (VdcPoint& p : out) {
+    if (int16_t s = readPoint(c, vdcFormat, p); s != kReadOk) return s;
+  }
+  return kReadOk;
+}
+
+int16_t readPointRun(Cursor& c, int16_t vdcFormat, const Matrix& t, std::span<DevPoint> out, DevRect& bounds) {
+  for (DevPoint& d : out) {
+    VdcPoint p;
+    if (int16_t s = readPoint(c, vdcFormat, p); s != kReadOk) return s;
+    d = toDevice(t, p);
+    growBounds(bounds, d);
+  }
+  return kReadOk;
+}
+
+int16_t readColourIndex(Cursor& c, int16_t precision, uint32_t& out) {
+  if (int16_t s = colourPrecisionStatus(precision); s != kReadOk) return s;
+  const uint32_t n = colourBytes(precision);
+  const uint8_t* p = c.take(n);
+  if (!p) return E_PREMATURE_END;
+  out = be(p, n);
+  return kReadOk;
+}
+
+int16_t readDirectColour(Cursor& c, int16_t precision, uint32_t (&out)[3]) {
+  if (int16_t s = colourPrecisionStatus(precision); s != kReadOk) return s;
+  const uint32_t n = colourBytes(precision);
+  const uint8_t* p = c.take(3 * n);
+  if (!p) return E_PREMATURE_END;
+  for (uint32_t k = 0; k < 3; ++k) out[k] = be(p + k * n, n);
+  return kReadOk;
+}
+
+ColourEntry scaleDirectColour(const uint32_t (&v)[3], int16_t precision, const ColourExtent& extent) {
+  uint8_t rgb[3];
+  const bool identity = precision == 8 && extent.max[0] == 255.0f && extent.max[1] == 255.0f &&
+                        extent.max[2] == 255.0f;
+  for (int k = 0; k < 3; ++k) {
+    if (identity) {
+      rgb[k] = static_cast<uint8_t>(v[k]);
+      continue;
+    }
+    // An empty or inverted extent would divide by zero or go negative; such
+    // components come out clamped instead.
+    const double range = static_cast<double>(extent.max[k]) - extent.min[k];
+    double scaled = range > 0.0 ? (static_cast<double>(v[k]) - extent.min[k]) * 255.0 / range : 0.0;
+    if (!(scaled > 0.0)) scaled = 0.0;
+    if (scaled > 255.0) scaled = 255.0;
+    rgb[k] = static_cast<uint8_t>(scaled);
+  }
+  return ColourEntry{0, rgb[0], rgb[1], rgb[2]};
+}
+
+int16_t readColour(Cursor& c, const CgmState& st, ColourValue& out) {
+  if (st.cur.colourSelection == 1) {
+    uint32_t v[3];
+    if (int16_t s = readDirectColour(c, st.prec.colour, v); s != kReadOk) return s;
+    out = scaleDirectColour(v, st.prec.colour, st.mf.extent).value();
+    return kReadOk;
+  }
+  uint32_t index = 0;
+  if (int16_t s = readColourIndex(c, st.prec.colourIndex, index); s != kReadOk) return s;
+  // The table has 256 entries; a larger index (16- or 32-bit precision)
+  // takes the foreground entry rather than reading past the table.
+  out = st.cur.colours[index < st.cur.colours.size() ? index : 1].value();
+  return kReadOk;
+}
+
+int16_t readString(Cursor& c, int16_t announcer, char* buf, std::size_t cap) {
+  const uint8_t* lead = c.take(1);
+  if (!lead) return E_PREMATURE_END;
+  const bool sevenBit = announcer == 0 || announcer == 2;
+  std::size_t copied = 0;
+  bool stopped = false;
+  auto copy = [&](const uint8_t* p, uint32_t n) {
+    for (uint32_t k = 0; k < n && !stopped && copied + 1 < cap; ++k) {
+      uint8_t ch = p[k];
+      if (sevenBit) {
+        ch &= 0x7F;
+        if (ch == 0) {
+          stopped = true;
+          break;
+        }
+      }
+      buf[copied++] = static_cast<char>(ch);
+    }
+  };
+  if (*lead != 255) {
+    const uint8_t* p = c.take(*lead);
+    if (!p) return E_PREMATURE_END;
+    copy(p, *lead);
+  } else {
+    // Long form: parts of up to 32767 characters, each with a length word
+    // whose bit 15 says that another part follows.
+    bool more = true;
+    while (more) {
+      const uint8_t* w = c.take(2);
+      if (!w) return E_PREMATURE_END;
+      const uint32_t word = be(w, 2);
+      more = (word & 0x8000u) != 0;
+      const uint32_t n = word & 0x7FFFu;
+      const uint8_t* p = c.take(n);
+      if (!p) return E_PREMATURE_END;
+      copy(p, n);
+    }
+  }
+  if (cap != 0) buf[copied] = '\0';
+  return kReadOk;
+}
+
+}  // namespace cgm

@@ -1,0 +1,197 @@
+// The portable part of the interpreter context: the metafile state machine,
+// precisions, metafile-wide values, every picture-level value (current and
+// the defaults record) and the mapping state. All are plain copyable values;
+// the Win32 context holds a CgmState next to its GDI caches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cgmint/cgmtypes.h"
+
+namespace cgm {
+
+enum class MfState : int16_t {
+  Closed = 0,
+  Description = 1,
+  PictureDescription = 2,
+  PictureOpen = 3,
+  TextOpen = 4,
+  PictureClosed = 5,
+};
+
+constexpr int16_t kModeNormal = 1;
+constexpr int16_t kModeDefaults = 6;  // inside METAFILE DEFAULTS REPLACEMENT
+
+// VDC formats derived from VDC INTEGER PRECISION.
+constexpr int16_t kVdc8 = 0;
+constexpr int16_t kVdc16 = 1;
+constexpr int16_t kVdc32 = 2;
+constexpr int16_t kVdcUnsupported = 5;
+
+enum class PassKind : int16_t { Scan, Display };
+
+struct RealPrecision {
+  int16_t form = 1;  // 0 floating point, 1 fixed point
+  int16_t whole = 16;
+  int16_t fraction = 16;
+};
+
+struct Precisions {
+  int16_t vdcType = 0;  // 0 integer; real VDC is refused
+  int16_t integer = 16;
+  RealPrecision real;
+  int16_t index = 16;
+  int16_t colour = 8;
+  int16_t colourIndex = 8;
+};
+
+struct ColourExtent {
+  float min[3] = {0.0f, 0.0f, 0.0f};
+  float max[3] = {255.0f, 255.0f, 255.0f};
+};
+
+constexpr int kFontNames = 40;  // entry 0 and the 39 entries of FONT LIST
+
+struct MetafileValues {
+  int16_t version = 0;
+  char name[64] = {};
+  char description[128] = {};
+  int16_t maxColourIndex = 63;
+  ColourExtent extent;
+  int16_t codingAnnouncer = 0;
+  // FONT LIST names (entries 1 to fontCount - 1); the Win32 font table is
+  // built from them.
+  char fontNames[kFontNames][32] = {};
+  int16_t fontCount = 0;
+};
+
+struct LineAttributes {
+  int16_t bundle = 1;
+  int16_t type = 1;
+  int16_t width = 1;  // device units
+  ColourValue colour = 0;
+};
+
+struct MarkerAttributes {
+  int16_t bundle = 1;
+  int16_t type = 3;
+  int16_t size = 1;  // device units
+  ColourValue colour = 0;
+};
+
+struct TextAttributes {
+  int16_t bundle = 1;
+  int16_t fontIndex = 1;
+  int16_t precision = 0;
+  Fixed expansion = kFixedOne;
+  Fixed spacing = 0;
+  ColourValue colour = 0;
+  Fixed heightVdc = 0;
+  int16_t heightDevice = 0;
+  int32_t orientation[4] = {0, 1, 1, 0};  // x up, y up, x base, y base
+  int16_t path = 0;
+  int16_t alignHorizontal = 0;
+  int16_t alignVertical = 0;
+  Fixed alignContinuousH = 0;
+  Fixed alignContinuousV = 0;
+  int16_t characterSet = 1;
+  int16_t alternateCharacterSet = 1;
+};
+
+struct FillAttributes {
+  int16_t bundle = 1;
+  int16_t interiorStyle = 0;  // hollow
+  ColourValue colour = 0;
+  int16_t hatch = 1;
+  int16_t pattern = 1;
+};
+
+struct EdgeAttributes {
+  int16_t bundle = 1;
+  int16_t type = 1;
+  int16_t width = 1;  // device units
+  ColourValue colour = 0;
+  int16_t visibility = 0;
+};
+
+using ColourTable = std::array<ColourEntry, 256>;
+
+// Every value that BEGIN PICTURE restores from the defaults record.
+struct PictureValues {
+  // Picture descriptor.
+  int16_t scalingMode = 0;
+  int32_t metricScale = 0;
+  int16_t colourSelection = 0;  // 0 indexed, 1 direct
+  int16_t lineWidthMode = 1;    // 0 absolute, 1 scaled
+  int16_t markerSizeMode = 1;
+  int16_t edgeWidthMode = 1;
+  VdcPoint extent[2] = {{0, 0}, {32767, 32767}};
+  ColourEntry background{0, 255, 255, 255};
+  // Control.
+  int16_t vdcIntegerPrecision = 16;
+  int16_t vdcFormat = kVdc16;
+  RealPrecision vdcReal;
+  VdcPoint clip[2] = {{0, 0}, {32767, 32767}};
+  int16_t clipIndicator = 0;
+  // Attributes.
+  LineAttributes line;
+  MarkerAttributes marker;
+  TextAttributes text;
+  FillAttributes fill;
+  EdgeAttributes edge;
+  ColourTable colours{};
+};
+
+struct Mapping {
+  Fixed zoom = kFixedOne;  // Z
+  int16_t base = 792;      // B, device units
+  int16_t refWidth = 0;
+  int16_t refHeight = 0;
+  Fixed xFactor = kFixedOne;
+  Fixed xFactorInverse = kFixedOne;
+  Fixed yFactor = kFixedOne;
+  Matrix window;
+  Matrix device;
+  Matrix transform;  // T: VDC to device
+  DevRect picture;   // (0, 0, width, height) in device units
+};
+
+struct CgmState {
+  MfState state = MfState::Closed;
+  int16_t replacementMode = kModeNormal;
+  uint32_t elementCount = 0;
+  uint32_t elementPos = 0;  // file position of the element being handled
+  PassKind pass = PassKind::Scan;
+  bool legacy = false;        // legacy document mode
+  int16_t deviceColours = -1; // NUMCOLORS; -1 means more than 2 colours
+  Precisions prec;
+  MetafileValues mf;
+  PictureValues cur;
+  PictureValues defaults;
+  Mapping map;
+
+  // Back to the defaults of a new page file, keeping the caller's zoom,
+  // base size, reference rectangle, aspect factors and device colours, and
+  // recomputing the mapping.
+  void reset(bool legacyMode);
+};
+
+// The picture-level defaults: colour table entries 0 and 1 as if BACKGROUND
+// COLOUR white had been given, 2 to 65 the repeating eight primaries.
+PictureValues defaultPictureValues(bool legacyMode);
+
+// Makes `c` the background: table entry 0, its contrast entry 1, and the
+// five current colours entry 1 (black or white on a device of fewer than two
+// colours).
+void applyBackground(PictureValues& pv, ColourEntry c, int16_t deviceColours);
+
+// Writes the current values and, inside METAFILE DEFAULTS REPLACEMENT, the
+// defaults record as well.
+template <typename F>
+void setPicture(CgmState& st, F&& change) {
+  change(st.cur);
+  if (st.replacementMode == kModeDefaults) change(st.defaults);
+}
+
+}  // namespace cgm

@@ -1,0 +1,69 @@
+// Control elements (class 3). AUXILIARY COLOUR and TRANSPARENCY are accepted
+// and ignored; the clip rectangle is stored but drawing is not clipped to it.
+#include "cgmint/cgmread.h"
+#include "cgmint/handlers.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_control";
+
+
+constexpr int16_t vdcFormatOf(int32_t bits) {
+  switch (bits) {
+    case 8: return kVdc8;
+    case 16: return kVdc16;
+    case 32: return kVdc32;
+    default: return kVdcUnsupported;
+  }
+}
+
+}  // namespace
+
+int16_t vdcIntegerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  Cursor c(params, length);
+  int32_t bits = 0;
+  if (readFailed(readInteger(c, st.prec.integer, bits), kModule, __LINE__)) return kFailure;
+  const int16_t format = vdcFormatOf(bits);
+  if (format == kVdcUnsupported || st.prec.vdcType != 0) {
+    traceError(kModule, __LINE__, E_PREC_NOT_SUPPORTED);
+    return kFailure;
+  }
+  setPicture(st, [&](PictureValues& pv) {
+    pv.vdcIntegerPrecision = static_cast<int16_t>(bits);
+    pv.vdcFormat = format;
+  });
+  return kContinue;
+}
+
+int16_t vdcRealPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  Cursor c(params, length);
+  RealPrecision r;
+  if (readFailed(readRealPrecision(c, r), kModule, __LINE__)) return kFailure;
+  // VDC TYPE real is refused, so the integer VDC format stays in force.
+  setPicture(st, [&](PictureValues& pv) { pv.vdcReal = r; });
+  return kContinue;
+}
+
+int16_t controlIgnored(uint16_t, const uint8_t*, CgmState&, PassOutput&) { return kContinue; }
+
+int16_t clipRectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  Cursor c(params, length);
+  VdcPoint p[2];
+  if (readFailed(readPoints(c, st.cur.vdcFormat, p), kModule, __LINE__)) return kFailure;
+  setPicture(st, [&](PictureValues& pv) {
+    pv.clip[0] = p[0];
+    pv.clip[1] = p[1];
+  });
+  return kContinue;
+}
+
+int16_t clipIndicator(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  Cursor c(params, length);
+  int16_t v = 0;
+  if (readFailed(readEnum(c, v), kModule, __LINE__)) return kFailure;
+  setPicture(st, [&](PictureValues& pv) { pv.clipIndicator = v; });
+  return kContinue;
+}
+
+}  // namespace cgm

@@ -1,0 +1,149 @@
+// Metafile descriptor elements (class 1). All are allowed only while the
+// metafile description is open; unsupported values stop the pass quietly.
+// METAFILE DEFAULTS REPLACEMENT is entered by the decoder itself; FONT LIST
+// keeps only the names here (the fonts are made by the Win32 text module).
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+#include "cgmint/cgmread.h"
+#include "cgmint/handlers.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_mfdesc";
+
+bool inDescription(const CgmState& st, int line) {
+  if (st.state == MfState::Description) return true;
+  traceError(kModule, line, E_MF_NOT_MFDESC);
+  return false;
+}
+
+// Reads the single integer of a precision element; only the accepted
+// values are stored, others stop the pass without a trace.
+int16_t storePrecision(uint16_t length, const uint8_t* params, CgmState& st, int16_t Precisions::*field,
+                       std::initializer_list<int32_t> accepted, int line) {
+  if (!inDescription(st, line)) return kFailure;
+  Cursor c(params, length);
+  int32_t bits = 0;
+  if (readFailed(readInteger(c, st.prec.integer, bits), kModule, line)) return kFailure;
+  if (std::find(accepted.begin(), accepted.end(), bits) == accepted.end()) return kFailure;
+  st.prec.*field = static_cast<int16_t>(bits);
+  return kContinue;
+}
+
+}  // namespace
+
+int16_t metafileVersion(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  int32_t v = 0;
+  if (readFailed(readInteger(c, st.prec.integer, v), kModule, __LINE__)) return kFailure;
+  st.mf.version = static_cast<int16_t>(v);
+  return kContinue;
+}
+
+int16_t metafileDescription(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  char text[sizeof st.mf.description];
+  if (readFailed(readString(c, st.mf.codingAnnouncer, text, sizeof text), kModule, __LINE__)) return kFailure;
+  std::copy(std::begin(text), std::end(text), st.mf.description);
+  return kContinue;
+}
+
+int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  int16_t type = 0;
+  if (readFailed(readEnum(c, type), kModule, __LINE__)) return kFailure;
+  if (type != 0) return kFailure;
+  st.prec.vdcType = type;
+  return kContinue;
+}
+
+int16_t integerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storePrecision(length, params, st, &Precisions::integer, {16}, __LINE__);
+}
+
+int16_t realPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  RealPrecision r;
+  if (readFailed(readRealPrecision(c, r), kModule, __LINE__)) return kFailure;
+  st.prec.real = r;
+  return kContinue;
+}
+
+int16_t indexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storePrecision(length, params, st, &Precisions::index, {16}, __LINE__);
+}
+
+int16_t colourPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storePrecision(length, params, st, &Precisions::colour, {8, 16}, __LINE__);
+}
+
+int16_t colourIndexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storePrecision(length, params, st, &Precisions::colourIndex, {8, 16}, __LINE__);
+}
+
+int16_t maximumColourIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  uint32_t max = 0;
+  if (readFailed(readColourIndex(c, st.prec.colourIndex, max), kModule, __LINE__)) return kFailure;
+  if (max > 255) return kFailure;
+  st.mf.maxColourIndex = static_cast<int16_t>(max);
+  return kContinue;
+}
+
+int16_t colourValueExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  uint32_t lo[3];
+  uint32_t hi[3];
+  if (readFailed(readDirectColour(c, st.prec.colour, lo), kModule, __LINE__) ||
+      readFailed(readDirectColour(c, st.prec.colour, hi), kModule, __LINE__)) {
+    return kFailure;
+  }
+  for (int k = 0; k < 3; ++k) {
+    st.mf.extent.min[k] = static_cast<float>(lo[k]);
+    st.mf.extent.max[k] = static_cast<float>(hi[k]);
+  }
+  return kContinue;
+}
+
+int16_t descriptorAccepted(uint16_t, const uint8_t*, CgmState& st, PassOutput&) {
+  return inDescription(st, __LINE__) ? kContinue : kFailure;
+}
+
+int16_t fontList(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  int16_t entry = 1;
+  while (c.remaining() > 0) {
+    char name[32];
+    if (readFailed(readString(c, st.mf.codingAnnouncer, name, sizeof name), kModule, __LINE__)) return kFailure;
+    if (entry >= kFontNames) {
+      // Names beyond the table are dropped; the fonts that fit still work.
+      traceError(kModule, __LINE__, E_FONTTABLE_OVERFLOW);
+      continue;
+    }
+    std::copy(std::begin(name), std::end(name), st.mf.fontNames[entry]);
+    ++entry;
+  }
+  st.mf.fontCount = entry;
+  return kContinue;
+}
+
+int16_t characterCodingAnnouncer(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  int16_t announcer = 0;
+  if (readFailed(readEnum(c, announcer), kModule, __LINE__)) return kFailure;
+  st.mf.codingAnnouncer = announcer;
+  return kContinue;
+}
+
+}  // namespace cgm

@@ -1,0 +1,88 @@
+// Picture descriptor elements (class 2). None checks the state. Inside
+// METAFILE DEFAULTS REPLACEMENT each also writes the defaults record.
+#include "cgmint/cgmmap.h"
+#include "cgmint/cgmread.h"
+#include "cgmint/handlers.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_picdesc";
+
+
+// Reads one enumerated value into the field `member` of the picture values.
+int16_t storeEnum(uint16_t length, const uint8_t* params, CgmState& st, int16_t PictureValues::*member, int line) {
+  Cursor c(params, length);
+  int16_t v = 0;
+  if (readFailed(readEnum(c, v), kModule, line)) return kFailure;
+  setPicture(st, [&](PictureValues& pv) { pv.*member = v; });
+  return kContinue;
+}
+
+}  // namespace
+
+int16_t scalingMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  Cursor c(params, length);
+  int16_t mode = 0;
+  if (readFailed(readEnum(c, mode), kModule, __LINE__)) return kFailure;
+  // The metric scale factor is kept as its raw 32 bits and has no effect on
+  // drawing; a producer that leaves it out loses nothing.
+  int32_t scale = 0;
+  if (const uint8_t* p = c.take(4)) {
+    scale = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+                                 (static_cast<uint32_t>(p[2]) << 8) | p[3]);
+  }
+  setPicture(st, [&](PictureValues& pv) {
+    pv.scalingMode = mode;
+    pv.metricScale = scale;
+  });
+  return kContinue;
+}
+
+int16_t colourSelectionMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storeEnum(length, params, st, &PictureValues::colourSelection, __LINE__);
+}
+
+int16_t lineWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storeEnum(length, params, st, &PictureValues::lineWidthMode, __LINE__);
+}
+
+int16_t markerSizeSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storeEnum(length, params, st, &PictureValues::markerSizeMode, __LINE__);
+}
+
+int16_t edgeWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  return storeEnum(length, params, st, &PictureValues::edgeWidthMode, __LINE__);
+}
+
+int16_t vdcExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  Cursor c(params, length);
+  VdcPoint p[2];
+  if (readFailed(readPoints(c, st.cur.vdcFormat, p), kModule, __LINE__)) return kFailure;
+  setPicture(st, [&](PictureValues& pv) {
+    pv.extent[0] = p[0];
+    pv.extent[1] = p[1];
+  });
+  if (st.replacementMode != kModeDefaults) {
+    recomputeMapping(st);
+    out.pictureRectangle(st);
+  }
+  return kContinue;
+}
+
+int16_t backgroundColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  // Always a direct colour, whatever the colour selection mode.
+  Cursor c(params, length);
+  uint32_t v[3];
+  if (readFailed(readDirectColour(c, st.prec.colour, v), kModule, __LINE__)) return kFailure;
+  const ColourEntry colour = scaleDirectColour(v, st.prec.colour, st.mf.extent);
+  if (st.pass == PassKind::Display || st.replacementMode == kModeDefaults) {
+    setPicture(st, [&](PictureValues& pv) { applyBackground(pv, colour, st.deviceColours); });
+    out.background(st);
+  } else {
+    st.cur.background = colour;
+  }
+  return kContinue;
+}
+
+}  // namespace cgm

@@ -1,0 +1,62 @@
+// libFuzzer target: the decoder with the handlers of classes 0 to 3 in a
+// scan and a display pass, and the parameter readers over the raw input.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "cgmint/cgmmap.h"
+#include "cgmint/cgmread.h"
+#include "cgmint/handlers.h"
+
+namespace {
+
+// Feeds the bytes to every reader in turn, as handlers would.
+void exerciseReaders(const uint8_t* data, std::size_t size, const cgm::CgmState& st) {
+  cgm::Cursor c(data, static_cast<uint32_t>(size));
+  std::vector<cgm::DevPoint> points(4);
+  char text[32];
+  for (int round = 0; c.remaining() > 0 && round < 256; ++round) {
+    const uint8_t* selector = c.take(1);
+    if (!selector) break;
+    int32_t i = 0;
+    int16_t e = 0;
+    Fixed r = 0;
+    uint32_t v[3];
+    cgm::ColourValue colour = 0;
+    cgm::DevRect bounds = cgm::kEmptyBounds;
+    switch (*selector % 8) {
+      case 0: (void)cgm::readInteger(c, 16, i); break;
+      case 1: (void)cgm::readEnum(c, e); break;
+      case 2: (void)cgm::readReal(c, st.prec.real, r); break;
+      case 3: (void)cgm::readPointRun(c, static_cast<int16_t>(*selector % 3), st.map.transform, points, bounds); break;
+      case 4: (void)cgm::readDirectColour(c, (*selector & 0x10) ? 16 : 8, v); break;
+      case 5: (void)cgm::readColour(c, st, colour); break;
+      case 6: (void)cgm::readString(c, static_cast<int16_t>(*selector % 4), text, sizeof text); break;
+      default: (void)cgm::readColourIndex(c, (*selector & 0x10) ? 32 : 16, v[0]); break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const cgm::HandlerTables tables = cgm::descriptorTables();
+  cgm::PassOutput out;
+
+  cgm::CgmState st;
+  st.reset(size > 0 && (data[size - 1] & 1) != 0);
+  cgm::MemorySource scanSource({data, size});
+  (void)cgm::runPass(scanSource, {.headerCheck = true}, st, out, tables);
+
+  // A display pass continues from the state the scan left, as the viewer's
+  // does, from a start position taken from the input.
+  uint32_t start = size >= 2 ? ((static_cast<uint32_t>(data[0]) << 8 | data[1]) % (size + 1)) & ~1u : 0;
+  if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::Description;
+  cgm::MemorySource displaySource({data, size});
+  (void)cgm::runPass(displaySource, {.start = start, .bufferSize = 256, .kind = cgm::PassKind::Display}, st, out,
+                     tables);
+
+  exerciseReaders(data, size, st);
+  cgm::clearLatchedError();
+  return 0;
+}
