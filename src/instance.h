@@ -39,13 +39,15 @@ struct InstanceState {
 
 // Indices into InstanceState::partRanges: first page of each part; the
 // last page follows at index + 1.
-enum PartRange : int {
+namespace part {
+enum Range : int {
   kPreface = 0,
   kContents = 2,
   kAppendix = 4,
   kIndex = 6,
   kGlossary = 8,
 };
+}  // namespace part
 
 // What each instance keeps apart from its InstanceState.
 struct InstanceGlobals {

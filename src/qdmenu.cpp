@@ -33,9 +33,9 @@ void MenuSetDocumentOpen(HWND window, const InstanceState& state, bool hasAnnota
     UINT command;
     int range;
   };
-  static constexpr PartItem kParts[] = {{CMD_PREFACE, kPreface},   {CMD_TOC, kContents},
-                                        {CMD_APPENDIX, kAppendix}, {CMD_INDEX, kIndex},
-                                        {CMD_GLOSSARY, kGlossary}};
+  static constexpr PartItem kParts[] = {{CMD_PREFACE, part::kPreface},   {CMD_TOC, part::kContents},
+                                        {CMD_APPENDIX, part::kAppendix}, {CMD_INDEX, part::kIndex},
+                                        {CMD_GLOSSARY, part::kGlossary}};
   for (const PartItem& part : kParts) MenuItemSet(window, part.command, state.partRanges[part.range] != 0);
   MenuItemSet(window, CMD_CHAPPAGE, state.chapterCount > 0);
 

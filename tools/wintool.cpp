@@ -8,7 +8,10 @@
 //   wintool menu <caption> <letter>    open the menu bar pop-up with this
 //                                      mnemonic letter
 //   wintool escape <caption>           press Escape in that window
+//   wintool command <caption> <id>     send the window a menu command
 //   wintool close <caption>            send the window the close message
+//   wintool profile <section> <key> <value>
+//                                      write a WIN.INI value
 //
 // Exits with 0 on success, 1 when the window was not found in time.
 #include <windows.h>
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
   }
   const char* verb = argv[1];
   const char* caption = argv[2];
+  if (std::strcmp(verb, "profile") == 0) {
+    if (argc < 5) return 2;
+    return WriteProfileStringA(argv[2], argv[3], argv[4]) ? 0 : 1;
+  }
   int seconds = (argc > 3 && std::strcmp(verb, "wait") == 0) ? std::atoi(argv[3]) : 30;
 
   HWND window = nullptr;
@@ -62,6 +69,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(verb, "menu") == 0 && argc > 3) {
     PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<unsigned char>(argv[3][0]));
+    return 0;
+  }
+  if (std::strcmp(verb, "command") == 0 && argc > 3) {
+    PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
     return 0;
   }
   if (std::strcmp(verb, "escape") == 0) {

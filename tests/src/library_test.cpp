@@ -13,6 +13,8 @@
 #include "src/winutil.h"
 #include "tests/src/harness.h"
 #include "tests/src/masterfix.h"
+#include "tools/mklib/builder.h"
+#include "tools/mklib/manifest.h"
 
 namespace {
 
@@ -172,6 +174,66 @@ TEST(ListFile, NameFromTempAndEightSafeLabelCharacters) {
   _putenv_s("TEMP", "C:\\temp\\");
   EXPECT_EQ(ListFileName("AB"), "C:\\temp\\AB.TMP");
   EXPECT_EQ(ListFileName("..\\x:y*"), "C:\\temp\\___x_y_.TMP") << "a label cannot reach outside TEMP";
+}
+
+}  // namespace
+
+namespace {
+
+// A library as the library builder writes it, with typeset pages.
+std::string BuildWithMklib(const std::string& version, const std::string& label) {
+  Manifest m;
+  m.volumeLabel = label;
+  m.date = "961120";
+  m.version = version;
+  m.functions = {"Maintenance"};
+  m.types = {"Manual"};
+  for (int k = 0; k < 3; ++k) {
+    DocumentSpec d;
+    d.number = "PN-" + std::to_string(100 + k);
+    d.numberColumn = "rev " + std::string(1, static_cast<char>('A' + k));
+    d.title = "Builder document " + std::to_string(k);
+    d.function = "Maintenance";
+    d.type = "Manual";
+    d.file = "BLD" + std::to_string(k);
+    d.date1 = d.date2 = "961120";
+    d.version = "1";
+    Content c;
+    c.title = d.title;
+    c.chapters.push_back(Chapter{"", "Overview", false, {Section{"Scope", {"Pumps and valves."}, "", {}}}});
+    d.content = c;
+    m.documents.push_back(d);
+  }
+  std::string dir = TempDirectory() + "lib";
+  BuildOptions options;
+  options.afmDir = "Z:\\usr\\share\\fonts\\type1\\urw-base35";
+  std::string error = BuildLibrary(m, dir, options);
+  EXPECT_EQ(error, "");
+  return dir + "\\";
+}
+
+TEST_F(Library, OpensWhatTheLibraryBuilderWrites) {
+  struct Case {
+    const char* version;
+    const char* label;
+    int minor;
+  };
+  const Case cases[] = {{"1.2", "BUILDER12", 2}, {"1.01", "BUILDER101", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Choose(BuildWithMklib(c.version, c.label));
+    HGLOBAL handle = LibraryOpen(0, nullptr);
+    ASSERT_NE(handle, nullptr);
+    GlobalLockPtr<LibraryRecord> record(handle);
+    EXPECT_EQ(record->documentCount, 3);
+    EXPECT_EQ(record->majorVersion, 1);
+    EXPECT_EQ(record->minorVersion, c.minor);
+    EXPECT_EQ(std::string(record->volumeLabel), c.label);
+    GlobalLockPtr<ListIndexHeader> index(record->listIndex);
+    std::string list = ReadAll(index->listReopen.szPathName);
+    EXPECT_NE(list.find(std::string("PN-101\trev B\rBuilder document 1") + '\0'), std::string::npos);
+  }
+  EXPECT_TRUE(CapturedBoxes().empty());
 }
 
 }  // namespace

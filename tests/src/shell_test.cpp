@@ -40,9 +40,9 @@ protected:
   // Puts the menu in its document-open state, as opening a document does.
   void OpenDocumentMenus() {
     state_->zoomPercent = 100;
-    state_->partRanges[kPreface] = 1;
-    state_->partRanges[kContents] = 3;
-    state_->partRanges[kGlossary] = 0;
+    state_->partRanges[part::kPreface] = 1;
+    state_->partRanges[part::kContents] = 3;
+    state_->partRanges[part::kGlossary] = 0;
     state_->chapterCount = 2;
     MenuSetDocumentOpen(window_, *state_, false);
   }
