@@ -113,3 +113,12 @@
 #define IDC_OPEN_FILES 404
 #define IDC_OPEN_OPEN 405
 #define IDC_OPEN_CANCEL 406
+
+// Controls of the help and information dialogs.
+#define IDC_HELP_TOPICS 21
+#define IDC_HELP_TEXT 22
+#define IDC_INFO_LOGO 94
+#define IDC_INFO_TITLE 92
+#define IDC_INFO_CREATED 96
+#define IDC_INFO_VERSION 95
+#define IDC_INFO_MARKS 101

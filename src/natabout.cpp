@@ -3,15 +3,16 @@
 #include "src/instance.h"
 #include "src/qderror.h"
 #include "src/shell.h"
+#include "src/logo.h"
 #include "src/winutil.h"
 
 namespace {
-
 constexpr const char* kOldProcProperty = "QdOldProc";
+}  // namespace
 
 // Paints a bitmap resource unscaled at the control's top left corner; a
 // bitmap larger than the control is clipped by it.
-void PaintLogo(HWND control, const char* bitmapName) {
+void LogoPaint(HWND control, const char* bitmapName) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(control, &paint);
   GdiObject<HBITMAP> bitmap(LoadBitmapA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr),
@@ -29,11 +30,14 @@ void PaintLogo(HWND control, const char* bitmapName) {
   EndPaint(control, &paint);
 }
 
-LRESULT CallPrevious(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT LogoCallPrevious(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   auto previous = reinterpret_cast<WNDPROC>(GetPropA(control, kOldProcProperty));
+  if (message == WM_NCDESTROY) RemovePropA(control, kOldProcProperty);
   if (!previous) return DefWindowProcA(control, message, wParam, lParam);
   return CallWindowProcA(previous, control, message, wParam, lParam);
 }
+
+namespace {
 
 // The template's size in dialog units matched the logo with the system font
 // of its day; with today's smaller dialog fonts it would cut the logo off,
@@ -68,15 +72,10 @@ void LogoInstall(HWND control, WNDPROC painter) {
 
 LRESULT CALLBACK NAT_QDLOGOPROC(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
-    PaintLogo(control, "QDLOGO");
+    LogoPaint(control, "QDLOGO");
     return 0;
   }
-  if (message == WM_NCDESTROY) {
-    LRESULT result = CallPrevious(control, message, wParam, lParam);
-    RemovePropA(control, kOldProcProperty);
-    return result;
-  }
-  return CallPrevious(control, message, wParam, lParam);
+  return LogoCallPrevious(control, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK QDABOUT(HWND dialog, UINT message, WPARAM, LPARAM) {

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "src/doclists.h"
 #include "src/document.h"
+#include "src/help.h"
 #include "src/instance.h"
 #include "src/library.h"
 #include "src/listbox.h"
@@ -378,7 +379,8 @@ INT_PTR CALLBACK QDNEWDOC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDC_DOC_BOOKMARKED: ToggleBookmarked(dialog); break;
         case IDOK: OnOpenDoc(dialog); break;
         case IDCANCEL: OnCancel(dialog); break;
-        // Help, By Keyword and By Number open their dialogs once those exist.
+        case IDC_DOC_HELP: HelpShow(dialog, 2); break;
+        // By Keyword and By Number open their dialogs once those exist.
         default: break;
       }
       return TRUE;

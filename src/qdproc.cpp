@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "src/document.h"
+#include "src/help.h"
 #include "src/qderror.h"
 #include "src/shared.h"
 #include "src/shell.h"
@@ -58,6 +59,11 @@ void CommandNextDocument(HWND window, InstanceState&) {
   NextDocument(window, t_command);
 }
 
+void CommandInformation(HWND window, InstanceState&) { InfoShow(window); }
+
+// The main window's Help opens the topic that was shown last.
+void CommandHelp(HWND window, InstanceState&) { HelpShow(window, Instance().helpTopic); }
+
 // Commands whose dialogs and engines arrive with later modules. Their menu
 // items stay grayed until a document is open, so a user cannot reach them.
 void CommandPending(HWND, InstanceState&) {}
@@ -71,8 +77,8 @@ constexpr Command kCommands[] = {
     {CMD_OPEN, CommandOpen},
     {CMD_NEXTDOC, CommandNextDocument},
     {CMD_PREVDOC, CommandNextDocument},
-    {CMD_INFO, CommandPending},
-    {CMD_HELP, CommandPending},
+    {CMD_INFO, CommandInformation},
+    {CMD_HELP, CommandHelp},
     {CMD_PRINT, CommandPending},
     {CMD_QUIT, CommandQuit},
     {CMD_COPY, CommandPending},

@@ -1,0 +1,13 @@
+// Logo pictures on static controls of the About and information boxes.
+#pragma once
+
+#include <windows.h>
+
+// Installs a logo painter on a static control, keeping the control's own
+// procedure for every other message.
+void LogoInstall(HWND control, WNDPROC painter);
+// Paints a bitmap resource at the control's top left corner, unscaled; "Can't
+// get the bitmap" when it cannot be loaded.
+void LogoPaint(HWND control, const char* bitmapName);
+// Hands a message to the control's own procedure.
+LRESULT LogoCallPrevious(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
