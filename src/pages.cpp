@@ -1,0 +1,90 @@
+#include "src/pages.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pages {
+
+namespace {
+
+// Part-range indices: first page at the index, last page after it.
+constexpr int kPrefaceAt = 0, kContentsAt = 2, kAppendixAt = 4, kIndexAt = 6, kGlossaryAt = 8;
+
+bool InPart(const Layout& l, int at, int page) {
+  return l.parts[static_cast<size_t>(at)] != 0 && l.parts[static_cast<size_t>(at)] <= page &&
+         page <= l.parts[static_cast<size_t>(at) + 1];
+}
+
+}  // namespace
+
+Class Classify(const Layout& l, int page) {
+  struct Part {
+    Kind kind;
+    int at;
+  };
+  // Glossary is tested before Index, so a page in both is a glossary page.
+  static constexpr Part kOrder[] = {{kPreface, kPrefaceAt},
+                                    {kContents, kContentsAt},
+                                    {kAppendix, kAppendixAt},
+                                    {kGlossary, kGlossaryAt},
+                                    {kIndex, kIndexAt}};
+  for (const Part& part : kOrder) {
+    if (InPart(l, part.at, page)) return {part.kind, page - l.parts[static_cast<size_t>(part.at)] + 1, 0, {}};
+  }
+  if (l.chapters.empty()) return {kNoChapters, page, 0, {}};
+  int c = 0;
+  for (const Chapter& chapter : l.chapters)
+    if (chapter.startPage <= page) ++c;
+  if (c == 0) return {kChapter, page, 0, {}};
+  const Chapter& chapter = l.chapters[static_cast<size_t>(c) - 1];
+  if (page < chapter.firstNumberedPage) return {kHeader, page, c, chapter.label};
+  return {kChapter, page - chapter.firstNumberedPage + 1, c, chapter.label};
+}
+
+std::string Label(const Layout& l, int page) {
+  Class c = Classify(l, page);
+  char text[80];
+  switch (c.kind) {
+    case kPreface: std::snprintf(text, sizeof text, "Page %d / Preface - Page %d", page, c.partPage); break;
+    case kContents: std::snprintf(text, sizeof text, "Page %d / TOC - Page %d", page, c.partPage); break;
+    case kAppendix: std::snprintf(text, sizeof text, "Page %d / Appendix - Page %d", page, c.partPage); break;
+    case kGlossary: std::snprintf(text, sizeof text, "Page %d / Glossary - Page %d", page, c.partPage); break;
+    case kIndex: std::snprintf(text, sizeof text, "Page %d / Index - Page %d", page, c.partPage); break;
+    case kHeader: std::snprintf(text, sizeof text, "Page %d / Header", page); break;
+    case kChapter:
+      if (c.chapter > 0)
+        std::snprintf(text, sizeof text, "Page %d / Chapter %d - Page %d", page, c.chapter, c.partPage);
+      else
+        std::snprintf(text, sizeof text, "Page %d", page);
+      break;
+    case kNoChapters: std::snprintf(text, sizeof text, "Page %d ", page); break;
+  }
+  return text;
+}
+
+std::pair<int, int> ChapterSpan(const Layout& l, int chapter) {
+  if (chapter < 1 || chapter > static_cast<int>(l.chapters.size())) return {0, -1};
+  const int d = l.chapters[static_cast<size_t>(chapter) - 1].firstNumberedPage;
+  int end;
+  if (chapter < static_cast<int>(l.chapters.size())) {
+    end = l.chapters[static_cast<size_t>(chapter)].startPage - 1;
+  } else {
+    end = l.pageCount;
+    const int contents = l.parts[kContentsAt];
+    if (contents != 0 && d < contents) end = std::min(end, contents - 1);
+  }
+  for (int at : {kAppendixAt, kIndexAt, kPrefaceAt, kGlossaryAt}) {
+    int p = l.parts[static_cast<size_t>(at)];
+    if (p != 0 && d < p && p < end - 1) end = p - 1;
+  }
+  return {d, end};
+}
+
+int ChapterPageTarget(const Layout& l, int chapter, int number) {
+  auto [d, end] = ChapterSpan(l, chapter);
+  if (end < d) return d > 0 ? d : 1;
+  number = std::clamp(number, 1, end - d + 1);
+  return d + number - 1;
+}
+
+}  // namespace pages

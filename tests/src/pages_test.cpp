@@ -1,0 +1,59 @@
+#include "src/pages.h"
+
+#include <gtest/gtest.h>
+
+namespace pages {
+namespace {
+
+// 120 pages: preface 3-5, contents 6-8, chapters at 10 (numbered from 11),
+// 20 (numbered from 22) and 60 (numbered from 60), appendix 100-104,
+// glossary 105-112 overlapping the index 110-118.
+Layout Manual() {
+  Layout l;
+  l.pageCount = 120;
+  l.parts = {3, 5, 6, 8, 100, 104, 110, 118, 105, 112};
+  l.chapters = {{10, 11, "INTRO"}, {20, 22, "PUMPS"}, {60, 60, "VALVES"}};
+  return l;
+}
+
+TEST(Pages, LabelsFollowTheFirstMatchingPart) {
+  struct Case {
+    int page;
+    const char* label;
+  };
+  const Case cases[] = {
+      {1, "Page 1"},
+      {4, "Page 4 / Preface - Page 2"},
+      {7, "Page 7 / TOC - Page 2"},
+      {20, "Page 20 / Header"},
+      {21, "Page 21 / Header"},
+      {22, "Page 22 / Chapter 2 - Page 1"},
+      {61, "Page 61 / Chapter 3 - Page 2"},
+      {101, "Page 101 / Appendix - Page 2"},
+      {111, "Page 111 / Glossary - Page 7"},
+      {115, "Page 115 / Index - Page 6"},
+  };
+  Layout l = Manual();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(Label(l, c.page), c.label);
+  }
+  Layout plain;
+  plain.pageCount = 9;
+  EXPECT_EQ(Label(plain, 7), "Page 7 ") << "without chapters the label keeps a trailing space";
+  Class header = Classify(l, 21);
+  EXPECT_EQ(header.chapter, 2);
+  EXPECT_EQ(header.label, "PUMPS");
+}
+
+TEST(Pages, ChapterPagesStopAtTheChapterAndTheFollowingParts) {
+  Layout l = Manual();
+  EXPECT_EQ(ChapterSpan(l, 2), (std::pair{22, 59}));
+  EXPECT_EQ(ChapterSpan(l, 3), (std::pair{60, 99})) << "the last chapter ends before the appendix";
+  EXPECT_EQ(ChapterPageTarget(l, 2, 3), 24);
+  EXPECT_EQ(ChapterPageTarget(l, 1, 50), 19) << "page 50 of a chapter of 9 pages goes to its last page";
+  EXPECT_EQ(ChapterSpan(l, 4), (std::pair{0, -1}));
+}
+
+}  // namespace
+}  // namespace pages
