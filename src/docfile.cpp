@@ -1,0 +1,98 @@
+#include "src/docfile.h"
+
+#include "src/bereader.h"
+
+namespace qdoc {
+
+bool ParseHeader(std::span<const uint8_t> bytes, Header& h) {
+  if (bytes.size() < kHeaderSize) return false;
+  BeReader r(bytes.first(kHeaderSize));
+  h.pageCount = r.u16();
+  h.chapterCount = r.u16();
+  h.date1 = r.text(6);
+  h.date2 = r.text(6);
+  h.version = r.text(6);
+  r.seek(36);
+  h.fileName = r.text(14);
+  h.identity1 = r.text(30);
+  h.identity2 = r.text(30);
+  r.seek(266);
+  for (uint16_t& part : h.parts) part = r.u16();
+  r.seek(320);
+  h.firstPicture = r.u16();
+  h.pictureIndexLength = r.u32();
+  h.pictureIndexOffset = r.u32();
+  h.chapterTableOffset = r.u32();
+  r.skip(4);
+  h.hasKeywordIndex = r.u16();
+  h.termsPerBlock = r.u16();
+  h.termsInLastBlock = r.u16();
+  h.directoryEntries = r.u16();
+  h.directoryOffset = r.u32();
+  h.blockBase = r.u32();
+  r.skip(4);
+  h.postingsBase = r.u32();
+  r.skip(6);
+  h.acronymA = r.u32();
+  h.acronymC = r.u32();
+  h.acronymB = r.u32();
+  r.skip(4);
+  h.wordTableOffset = r.u32();
+  h.hasWordTable = r.u32();
+  return r.ok();
+}
+
+namespace {
+
+bool Inside(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <= fileSize && size <= fileSize - offset; }
+
+}  // namespace
+
+std::string CheckLayout(const Header& h, uint64_t fileSize) {
+  if (h.pageCount == 0) return "the document has no pages";
+  if (h.chapterCount && !Inside(h.chapterTableOffset, uint64_t{h.chapterCount} * kChapterEntrySize, fileSize))
+    return "chapter table outside the file";
+  if (h.firstPicture && (h.pictureIndexLength % 2 || !Inside(h.pictureIndexOffset, h.pictureIndexLength, fileSize)))
+    return "picture index outside the file";
+  if (h.hasKeywordIndex && !Inside(h.directoryOffset, uint64_t{h.directoryEntries} * 16, fileSize))
+    return "keyword directory outside the file";
+  if (h.hasWordTable && !Inside(h.wordTableOffset, uint64_t{h.pageCount} * 4, fileSize))
+    return "word position table outside the file";
+  for (size_t i = 0; i < h.parts.size(); i += 2) {
+    if (h.parts[i] != 0 && (h.parts[i] > h.pageCount || h.parts[i + 1] < h.parts[i]))
+      return "a part range outside the document";
+  }
+  return {};
+}
+
+std::vector<pages::Chapter> ParseChapters(std::span<const uint8_t> bytes, uint16_t count) {
+  std::vector<pages::Chapter> chapters;
+  BeReader r(bytes);
+  bool labelled = bytes.size() > 4 && bytes[4] != 0;
+  for (uint16_t c = 0; c < count; ++c) {
+    pages::Chapter chapter;
+    chapter.startPage = r.u16();
+    chapter.firstNumberedPage = r.u16();
+    std::string label = r.text(8);
+    if (!r.ok()) break;
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    if (labelled) chapter.label = label;
+    chapters.push_back(chapter);
+  }
+  return chapters;
+}
+
+std::string VolumePath(const std::string& name, int documentIndex, int documentsPerVolume, bool upperCase) {
+  if (documentsPerVolume <= 0) return name;
+  int volume = documentIndex / documentsPerVolume + 1;
+  return std::string(upperCase ? "CDROM\\CD" : "cdrom\\cd") + std::to_string(volume) + "\\" + name;
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  size_t base = path.find_last_of("\\:");
+  size_t dot = path.find('.', base == std::string::npos ? 0 : base + 1);
+  if (dot == std::string::npos) return path + "." + extension;
+  return path.substr(0, dot + 1) + extension;
+}
+
+}  // namespace qdoc

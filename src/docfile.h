@@ -1,0 +1,64 @@
+// The document file of a document: its 424-byte header, chapter table and
+// the layout checks that keep later reads inside the file; and the path
+// rules that find the document and page files. Portable.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "src/pages.h"
+
+namespace qdoc {
+
+constexpr size_t kHeaderSize = 424;
+constexpr size_t kChapterEntrySize = 12;
+
+struct Header {
+  uint16_t pageCount = 0;
+  uint16_t chapterCount = 0;
+  std::string date1, date2, version;  // six characters each, as stored
+  std::string fileName;
+  std::string identity1, identity2;
+  std::array<uint16_t, 10> parts{};
+  uint16_t firstPicture = 0;  // position of picture 1; 0 = old format
+  uint32_t pictureIndexLength = 0;
+  uint32_t pictureIndexOffset = 0;
+  uint32_t chapterTableOffset = 0;
+  uint16_t hasKeywordIndex = 0;
+  uint16_t termsPerBlock = 0;
+  uint16_t termsInLastBlock = 0;
+  uint16_t directoryEntries = 0;
+  uint32_t directoryOffset = 0;
+  uint32_t blockBase = 0;
+  uint32_t postingsBase = 0;
+  uint32_t acronymA = 0;
+  uint32_t acronymC = 0;
+  uint32_t acronymB = 0;
+  uint32_t wordTableOffset = 0;
+  uint32_t hasWordTable = 0;
+};
+
+// False when fewer than 424 bytes are given.
+bool ParseHeader(std::span<const uint8_t> bytes, Header& header);
+
+// What is wrong with the tables a header names, for a file of `fileSize`
+// bytes; an empty text when nothing is.
+std::string CheckLayout(const Header& header, uint64_t fileSize);
+
+// Chapter table entries: start page, first numbered page, an 8-character
+// label (blank padding removed). Labels are dropped when the first
+// chapter's label begins with a zero byte.
+std::vector<pages::Chapter> ParseChapters(std::span<const uint8_t> bytes, uint16_t count);
+
+// The document file's path below the library directory: in a volume
+// directory ("cdrom\cd2\NAME.DOC") when documents are spread over volumes.
+std::string VolumePath(const std::string& name, int documentIndex, int documentsPerVolume, bool upperCase);
+
+// The path with the characters after its first full stop (of the file
+// name) replaced by `extension` ("DOC", "cgm", "CGM").
+std::string WithExtension(const std::string& path, const std::string& extension);
+
+}  // namespace qdoc

@@ -1,0 +1,98 @@
+#include "src/docfile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/src/masterfix.h"
+
+namespace qdoc {
+namespace {
+
+std::vector<uint8_t> SmallDocument() {
+  std::vector<uint8_t> f(600, 0);
+  MasterFixture::Put16(f, 0, 40);
+  MasterFixture::Put16(f, 2, 2);
+  MasterFixture::PutText(f, 4, "930415", 6);
+  MasterFixture::PutText(f, 16, "2.1", 6);
+  MasterFixture::PutText(f, 50, "Identity one", 30);
+  MasterFixture::Put16(f, 270, 3);  // contents 3-4
+  MasterFixture::Put16(f, 272, 4);
+  MasterFixture::Put16(f, 320, 120);
+  MasterFixture::Put32(f, 322, 78);
+  MasterFixture::Put32(f, 326, 450);
+  MasterFixture::Put32(f, 330, 424);
+  // Two chapters: start 5 numbered from 6 "INTRO", start 20 numbered 20 "PARTS".
+  MasterFixture::Put16(f, 424, 5);
+  MasterFixture::Put16(f, 426, 6);
+  MasterFixture::PutText(f, 428, "INTRO   ", 8);
+  MasterFixture::Put16(f, 436, 20);
+  MasterFixture::Put16(f, 438, 20);
+  MasterFixture::PutText(f, 440, "PARTS   ", 8);
+  return f;
+}
+
+TEST(DocumentFile, HeaderAndChaptersRoundTrip) {
+  auto file = SmallDocument();
+  Header h;
+  ASSERT_TRUE(ParseHeader(file, h));
+  EXPECT_EQ(h.pageCount, 40);
+  EXPECT_EQ(h.chapterCount, 2);
+  EXPECT_EQ(h.date1, "930415");
+  EXPECT_EQ(h.version, "2.1");
+  EXPECT_EQ(h.identity1, "Identity one");
+  EXPECT_EQ(h.parts[2], 3);
+  EXPECT_EQ(h.firstPicture, 120);
+  EXPECT_EQ(CheckLayout(h, file.size()), "");
+  auto chapters = ParseChapters(std::span(file).subspan(424, 24), 2);
+  ASSERT_EQ(chapters.size(), 2u);
+  EXPECT_EQ(chapters[0].firstNumberedPage, 6);
+  EXPECT_EQ(chapters[1].label, "PARTS");
+
+  file[428] = 0;
+  chapters = ParseChapters(std::span(file).subspan(424, 24), 2);
+  EXPECT_EQ(chapters[1].label, "") << "chapters without labels are shown by number";
+  EXPECT_EQ(ParseChapters(std::span(file).subspan(424, 20), 2).size(), 1u) << "a cut table gives what is there";
+}
+
+TEST(DocumentFile, LayoutFaults) {
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    bool wide;
+  };
+  const Case cases[] = {
+      {"no pages", 0, 0, false},
+      {"chapters past the end", 2, 200, false},
+      {"picture index past the end", 322, 4000, true},
+      {"odd picture index", 322, 77, true},
+      {"part beyond the pages", 270, 41, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = SmallDocument();
+    if (c.wide)
+      MasterFixture::Put32(file, c.at, c.value);
+    else
+      MasterFixture::Put16(file, c.at, c.value);
+    Header h;
+    ASSERT_TRUE(ParseHeader(file, h));
+    EXPECT_NE(CheckLayout(h, file.size()), "");
+  }
+  Header h;
+  auto file = SmallDocument();
+  EXPECT_FALSE(ParseHeader(std::span(file).first(423), h));
+}
+
+TEST(DocumentFile, VolumeDirectoriesAndExtensions) {
+  EXPECT_EQ(VolumePath("TM1.DOC", 3, 4, false), "cdrom\\cd1\\TM1.DOC");
+  EXPECT_EQ(VolumePath("TM1.DOC", 4, 4, false), "cdrom\\cd2\\TM1.DOC");
+  EXPECT_EQ(VolumePath("TM1.DOC", 1, 1, true), "CDROM\\CD2\\TM1.DOC");
+  EXPECT_EQ(VolumePath("TM1.DOC", 9, 0, false), "TM1.DOC");
+  EXPECT_EQ(WithExtension("D:\\LIB.V1\\cdrom\\cd1\\TM1.XYZ", "cgm"), "D:\\LIB.V1\\cdrom\\cd1\\TM1.cgm");
+  EXPECT_EQ(WithExtension("TM1", "DOC"), "TM1.DOC");
+}
+
+}  // namespace
+}  // namespace qdoc
