@@ -1,0 +1,149 @@
+// The display-pass driver: a drawing output that writes the elements'
+// records into a page picture through the context's GDI object caches.
+#include "cgmint/cgmdisp.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "cgmint/drawhandlers.h"
+#include "cgmint/drawout.h"
+#include "pagepict/pagepict.h"
+#include "pagepict/ppstore.h"
+#include "src/winutil.h"
+
+static_assert(cgm::kNullPen == kNullPenSlot && cgm::kNullBrush == kNullBrushSlot &&
+              cgm::kLookupFailed == kSlotFailed);
+
+namespace {
+
+constexpr const char* kModule = "cgmint\\cgmdisp";
+
+class DisplayOutput : public cgm::DrawOutput {
+ public:
+  DisplayOutput(CgmContext& context, PpBuilder& builder) : context_(context), builder_(builder) {}
+
+  bool ended() const { return ended_; }
+
+  bool pictureBegin(cgm::CgmState& st) override {
+    DrawOutput::pictureBegin(st);
+    pictureRectangle(st);
+    return builder_.ok();
+  }
+  void pictureRectangle(const cgm::CgmState& st) override {
+    const cgm::DevRect& r = st.map.picture;
+    builder_.SetPictureRect(cgm::toRecord(r));
+    background(st);
+  }
+  void background(const cgm::CgmState& st) override {
+    const cgm::ColourEntry& bg = st.cur.background;
+    const cgm::ColourEntry& fg = st.cur.colours[1];
+    builder_.SetColours({bg.flag, bg.red, bg.green, bg.blue}, {fg.red, fg.green, fg.blue});
+    DrawOutput::background(st);
+  }
+  bool pictureEnd(cgm::CgmState&) override {
+    ended_ = builder_.End() > 0;
+    return ended_;
+  }
+
+  int findLinePen(const PpPenDef& def) override {
+    return GetLinePenSlot(context_.bundles, def, device(), &builder_);
+  }
+  int findEdgePen(PpPenDef& edge, bool visible) override {
+    return GetEdgePenSlot(context_.bundles, edge, visible, device(), &builder_);
+  }
+  int findBrush(int16_t interiorStyle, int16_t hatchIndex, cgm::ColourValue colour) override {
+    return GetBrushSlot(context_.bundles, interiorStyle, hatchIndex, colour, device(), &builder_);
+  }
+  int findMarker(const PpMarkerDef& def) override {
+    return GetMarkerSlot(context_.bundles, def, device(), &builder_);
+  }
+
+  bool append(uint8_t opcode, uint8_t slot, const cgm::DevRect& rect, std::span<const uint8_t> payload) override {
+    if (builder_.Append(opcode, slot, cgm::toRecord(rect), payload) == kPpOk) return true;
+    if (builder_.lastError() == kPpBadMem) cgm::traceError(kModule, __LINE__, cgm::BAD_MEM);
+    return false;
+  }
+
+  bool appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const cgm::DevRect& rect,
+                          std::span<const uint8_t> block) override {
+    GlobalBlock points(GlobalAlloc(GMEM_MOVEABLE, block.size()));
+    {
+      GlobalLockPtr<uint8_t> lock(points.get());
+      if (!lock) return false;
+      std::copy(block.begin(), block.end(), lock.get());
+    }
+    uint8_t payload[10] = {penSlot, 0};
+    PpPut64(payload, 2, reinterpret_cast<uintptr_t>(points.get()));
+    if (!append(kPpPolygonBlock, brushSlot, rect, payload)) return false;
+    // The page picture owns the block from here on.
+    points.release();
+    return true;
+  }
+
+  bool appendCellBitmap(const cgm::DevRect& rect, const cgm::MonoBitmap& bitmap) override {
+    HBITMAP made = CreateBitmap(bitmap.width, bitmap.height, 1, 1, bitmap.bits.data());
+    if (!made) return false;
+    uint8_t payload[10] = {};
+    PpPut64(payload, 2, reinterpret_cast<uintptr_t>(made));
+    if (append(kPpCellArray, 0, rect, payload)) return true;
+    DeleteObject(made);
+    return false;
+  }
+
+  bool printing() const override { return context_.deviceKind == kPpPrinter; }
+  void noteLineWidth(int16_t width) override { builder_.NoteLineWidth(width); }
+
+ private:
+  BundleDevice device() const { return {context_.deviceKind, context_.numColors}; }
+
+  CgmContext& context_;
+  PpBuilder& builder_;
+  bool ended_ = false;
+};
+
+// Picks the stock objects so that no cached or deleted object stays
+// selected in the caller's device context.
+void SelectStockObjects(HDC dc) {
+  if (!dc) return;
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
+}
+
+bool BetweenPictures(cgm::MfState s) {
+  return s == cgm::MfState::Description || s == cgm::MfState::PictureClosed;
+}
+
+}  // namespace
+
+HGLOBAL CgmDisplayPicture(CgmContext& context, cgm::ByteSource& source, uint32_t position, int16_t pictureNumber,
+                          HDC dc, int deviceKind, HGLOBAL reuse, uint16_t options) {
+  if (cgm::latchedError() != 0) return nullptr;
+  CgmSetDevice(context, dc, deviceKind);
+  cgm::CgmState& st = context.state;
+  // The scan pass ends with END METAFILE; its pictures are still there to be
+  // shown, each starting between pictures.
+  if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::PictureClosed;
+
+  PpBuilder builder(reuse, pictureNumber, options);
+  HGLOBAL picture = builder.handle();
+  bool shown = false;
+  if (builder.ok()) {
+    DisplayOutput out(context, builder);
+    const cgm::PassConfig cfg{position, cgm::kDisplayBuffer, false, cgm::PassKind::Display};
+    shown = cgm::runPass(source, cfg, st, out, cgm::displayTables()) == 0 && out.ended();
+  }
+  if (shown) return picture;
+
+  // A picture that could not be finished is abandoned; the next one starts
+  // between pictures again.
+  if (!BetweenPictures(st.state) && st.state != cgm::MfState::Closed) st.state = cgm::MfState::PictureClosed;
+  if (picture) {
+    PpFreePicture(picture, deviceKind);
+  } else if (reuse) {
+    // The builder could not even reallocate it; it still goes.
+    GlobalFree(reuse);
+  }
+  SelectStockObjects(dc);
+  return nullptr;
+}

@@ -1,0 +1,101 @@
+// The output of the display pass as the drawing elements see it: the GDI
+// object lookups they need before they append a record, and the appending
+// itself. The page picture builder of the Win32 layer implements the
+// primitive operations; the lookups that remember their last slot until an
+// attribute of their group changes live here, so that the element handlers
+// stay free of Windows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "cgmint/cgmpass.h"
+#include "cgmint/geometry.h"
+#include "pagepict/ppformat.h"
+
+namespace cgm {
+
+// Slots that records name besides the cached ones.
+constexpr int kLookupFailed = -1;  // the page picture cannot take a definition
+constexpr uint8_t kNullPen = 12;
+constexpr uint8_t kNullBrush = 6;
+
+// Attribute groups whose change makes their lookup run again.
+enum class AttrGroup : uint8_t { Line = 1, Edge = 2, Fill = 4, Marker = 8, Text = 16 };
+
+class DrawOutput : public PassOutput {
+ public:
+  // Called by the attribute handlers, by BACKGROUND COLOUR and whenever a
+  // new page picture starts (a slot 0 of an earlier picture means nothing
+  // in the next one).
+  void changed(AttrGroup group) { changed_ |= static_cast<uint8_t>(group); }
+  void allChanged() { changed_ = 0xFF; }
+  bool hasChanged(AttrGroup group) const { return (changed_ & static_cast<uint8_t>(group)) != 0; }
+
+  // A new picture restores every attribute, and a background colour
+  // changes every current colour: all lookups run again.
+  bool pictureBegin(CgmState&) override {
+    allChanged();
+    return true;
+  }
+  void background(const CgmState&) override { allChanged(); }
+
+  // Slot of the pen for line elements, from the line attributes.
+  int linePen(const CgmState& st);
+  // Slot of the pen for edges; a visible edge's pen writes its actual
+  // style, width and colour back into the current edge attributes.
+  int edgePen(CgmState& st);
+  int brush(const CgmState& st);
+  int marker(const CgmState& st);
+  // A solid pen `width` units wide in `colour`, for bars drawn as lines.
+  int solidPen(ColourValue colour, int16_t width);
+  // The edge pen for a record that the player draws with a line pen (a
+  // segment record): a cached slot serves both, a definition record must be
+  // a line pen definition.
+  int edgePenForLine(CgmState& st);
+
+  // Scratch space for the transformed points of one element.
+  std::vector<DevPoint>& points() { return points_; }
+  // Scratch space for the payload of one record.
+  std::vector<uint8_t>& payload() { return payload_; }
+
+  // The primitive operations. Lookups return a slot (1 and up, or the null
+  // pen or brush), 0 after appending a definition record, or kLookupFailed.
+  virtual int findLinePen(const PpPenDef& def) = 0;
+  virtual int findEdgePen(PpPenDef& edge, bool visible) = 0;
+  virtual int findBrush(int16_t interiorStyle, int16_t hatchIndex, ColourValue colour) = 0;
+  virtual int findMarker(const PpMarkerDef& def) = 0;
+  // Appends a record (payload as after the record's fixed fields); false
+  // when the page picture cannot grow.
+  virtual bool append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) = 0;
+  // Record 14: the points block (size word, rectangle, points) goes into a
+  // memory block of its own that the record names.
+  virtual bool appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
+                                  std::span<const uint8_t> block) = 0;
+  // Record 17: the bitmap of a cell array.
+  virtual bool appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) = 0;
+  // Cell arrays keep their own resolution on paper.
+  virtual bool printing() const = 0;
+  // The largest line width widens the player's clip test.
+  virtual void noteLineWidth(int16_t width) = 0;
+
+ private:
+  uint8_t changed_ = 0xFF;
+  int lineSlot_ = kLookupFailed;
+  int edgeSlot_ = kLookupFailed;
+  int brushSlot_ = kLookupFailed;
+  int markerSlot_ = kLookupFailed;
+  std::vector<DevPoint> points_;
+  std::vector<uint8_t> payload_;
+};
+
+// The drawing output of a pass, or null when the pass builds no page
+// picture (the scan pass, tests of the descriptor elements).
+inline DrawOutput* drawing(PassOutput& out) { return dynamic_cast<DrawOutput*>(&out); }
+
+// Device coordinates as the records carry them (16-bit, clamped).
+PpPoint toRecord(DevPoint p);
+PpRect toRecord(const DevRect& r);
+
+}  // namespace cgm

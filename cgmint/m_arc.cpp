@@ -1,0 +1,150 @@
+// Circular and elliptical arcs (class 4, ids 15, 16, 18, 19). GDI draws an
+// arc counterclockwise on the device from the ray through its start point
+// to the ray through its end point, so only the directions of the two points
+// from the centre matter; they are placed on the shape's rim, and exchanged
+// when the metafile's arc runs the other way round on the device.
+#include <algorithm>
+#include <cmath>
+
+#include "cgmint/cgmmap.h"
+#include "cgmint/drawhandlers.h"
+#include "cgmint/primutil.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_arc";
+
+struct ArcGeometry {
+  DevRect rect;
+  DevPoint start;
+  DevPoint end;
+};
+
+// The device point on the ray from `centre` in the direction of the VDC
+// vector `v`, `reach` units away.
+DevPoint rayPoint(const Matrix& t, DevPoint centre, VdcPoint v, int32_t reach) {
+  const double dx = FixToFloat(t.a) * static_cast<double>(v.x);
+  const double dy = FixToFloat(t.d) * static_cast<double>(v.y);
+  const double len = std::hypot(dx, dy);
+  if (len == 0.0) return centre;
+  return {centre.x + static_cast<int32_t>(std::lround(dx * reach / len)),
+          centre.y + static_cast<int32_t>(std::lround(dy * reach / len))};
+}
+
+int32_t reachOf(const DevRect& r) { return std::max({(r.right - r.left) / 2, (r.bottom - r.top) / 2, 1}); }
+
+ArcGeometry arcGeometry(const Matrix& t, DevPoint centre, const DevRect& rect, VdcPoint from, VdcPoint to,
+                        bool clockwise) {
+  const int32_t reach = reachOf(rect);
+  ArcGeometry g{rect, rayPoint(t, centre, from, reach), rayPoint(t, centre, to, reach)};
+  if (clockwise) std::swap(g.start, g.end);
+  return g;
+}
+
+// The record of an arc: 31 open (line pen); closed 33 filled (brush and
+// edge pen) or 32 outline (edge pen, only for a visible edge).
+int16_t appendArc(DrawOutput& d, CgmState& st, const ArcGeometry& g, bool closed, int16_t closeType) {
+  std::vector<uint8_t>& payload = d.payload();
+  payload.clear();
+  if (!closed) {
+    const int pen = d.linePen(st);
+    if (pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+    putPoint(payload, g.start);
+    putPoint(payload, g.end);
+    if (!d.append(kPpArc, static_cast<uint8_t>(pen), g.rect, payload)) return elementFailed(kModule, __LINE__);
+    return kContinue;
+  }
+  if (!interiorEmpty(st.cur.fill.interiorStyle)) {
+    const int brush = d.brush(st);
+    const int pen = d.edgePen(st);
+    if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+    const PpRect r = toRecord(g.rect);
+    for (int16_t v : {r.left, r.top, r.right, r.bottom}) putWord(payload, v);
+    putPoint(payload, g.start);
+    putPoint(payload, g.end);
+    putWord(payload, closeType);
+    putSlot(payload, pen);
+    if (!d.append(kPpClosedArcFilled, static_cast<uint8_t>(brush), g.rect, payload))
+      return elementFailed(kModule, __LINE__);
+    return kContinue;
+  }
+  if (st.cur.edge.visibility == 0) return kContinue;
+  const int pen = d.edgePen(st);
+  if (pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+  putPoint(payload, g.start);
+  putPoint(payload, g.end);
+  putWord(payload, closeType);
+  if (!d.append(kPpClosedArcOutline, static_cast<uint8_t>(pen), g.rect, payload))
+    return elementFailed(kModule, __LINE__);
+  return kContinue;
+}
+
+int16_t circularArc(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  VdcPoint v[3];  // centre, start vector, end vector
+  int32_t r = 0;
+  int16_t closeType = 0;
+  if (readFailed(readPoints(c, st.cur.vdcFormat, v), kModule, __LINE__) ||
+      readFailed(readVdc(c, st.cur.vdcFormat, r), kModule, __LINE__) ||
+      (closed && readFailed(readEnum(c, closeType), kModule, __LINE__))) {
+    return kFailure;
+  }
+  const Matrix& t = st.map.transform;
+  const DevPoint a = toDevice(t, {v[0].x - r, v[0].y - r});
+  const DevPoint b = toDevice(t, {v[0].x + r, v[0].y + r});
+  const DevRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  // The metafile's arcs run counterclockwise in VDC; a mapping that mirrors
+  // one axis turns them clockwise on the device.
+  const bool mirrored = (t.a > 0) == (t.d > 0);
+  return appendArc(*d, st, arcGeometry(t, toDevice(t, v[0]), rect, v[1], v[2], mirrored), closed, closeType);
+}
+
+int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  VdcPoint v[5];  // centre, two conjugate diameter ends, start and end vectors
+  int16_t closeType = 0;
+  if (readFailed(readPoints(c, st.cur.vdcFormat, v), kModule, __LINE__) ||
+      (closed && readFailed(readEnum(c, closeType), kModule, __LINE__))) {
+    return kFailure;
+  }
+  // Legacy documents give the arc's ends as points, not as vectors.
+  if (st.legacy) {
+    for (VdcPoint* p : {&v[3], &v[4]}) *p = {p->x - v[0].x, p->y - v[0].y};
+  }
+  const Matrix& t = st.map.transform;
+  const DevPoint centre = toDevice(t, v[0]);
+  const DevPoint p1 = toDevice(t, v[1]);
+  const DevPoint p2 = toDevice(t, v[2]);
+  const DevPoint u{p1.x - centre.x, p1.y - centre.y};
+  const DevPoint w{p2.x - centre.x, p2.y - centre.y};
+  // The arc runs from the first conjugate diameter towards the second; with
+  // y growing downwards a positive cross product is clockwise on the device.
+  const bool clockwise = static_cast<int64_t>(u.x) * w.y - static_cast<int64_t>(u.y) * w.x > 0;
+  const DevRect rect = ellipseBounds(centre, u, w);
+  return appendArc(*d, st, arcGeometry(t, centre, rect, v[3], v[4], clockwise), closed, closeType);
+}
+
+}  // namespace
+
+int16_t circularArcCentre(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return circularArc(length, params, st, out, false);
+}
+
+int16_t circularArcCentreClose(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return circularArc(length, params, st, out, true);
+}
+
+int16_t ellipticalArc(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return ellipticalArcElement(length, params, st, out, false);
+}
+
+int16_t ellipticalArcClose(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return ellipticalArcElement(length, params, st, out, true);
+}
+
+}  // namespace cgm

@@ -1,0 +1,78 @@
+// Rectangles, circles and ellipses (class 4, ids 11, 12, 17): records that
+// the player draws with GDI's own shapes inside their rectangle.
+#include <algorithm>
+
+#include "cgmint/cgmmap.h"
+#include "cgmint/drawhandlers.h"
+#include "cgmint/primutil.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_shape";
+
+DevRect spanned(DevPoint a, DevPoint b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+int16_t outlineShape(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect& rect, int line) {
+  const int pen = d.edgePen(st);
+  if (pen == kLookupFailed || !d.append(opcode, static_cast<uint8_t>(pen), rect, {}))
+    return elementFailed(kModule, line);
+  return kContinue;
+}
+
+}  // namespace
+
+int16_t rectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  DevPoint corners[2];
+  if (readFailed(readDevicePoints(c, st, corners), kModule, __LINE__)) return kFailure;
+  const DevRect rect = spanned(corners[0], corners[1]);
+  if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpRectangleFilled, rect, {}, kModule, __LINE__);
+  if (st.cur.edge.visibility == 0) return kContinue;
+  return outlineShape(*d, st, kPpRectangleOutline, rect, __LINE__);
+}
+
+int16_t circle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  VdcPoint centre;
+  int32_t r = 0;
+  if (readFailed(readPoint(c, st.cur.vdcFormat, centre), kModule, __LINE__) ||
+      readFailed(readVdc(c, st.cur.vdcFormat, r), kModule, __LINE__)) {
+    return kFailure;
+  }
+  const DevPoint a = toDevice(st.map.transform, {centre.x - r, centre.y - r});
+  const DevPoint b = toDevice(st.map.transform, {centre.x + r, centre.y + r});
+  const DevRect rect = spanned(a, b);
+  const int16_t style = st.cur.fill.interiorStyle;
+  if ((st.cur.edge.visibility != 0 && style == 0) || style == 4)
+    return outlineShape(*d, st, kPpCircleOutline, rect, __LINE__);
+  return appendFilled(*d, st, kPpCircleFilled, rect, {}, kModule, __LINE__);
+}
+
+int16_t ellipse(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  DevPoint p[3];  // centre and the ends of the two conjugate diameters
+  if (readFailed(readDevicePoints(c, st, p), kModule, __LINE__)) return kFailure;
+  DevRect rect = ellipseBounds(p[0], {p[1].x - p[0].x, p[1].y - p[0].y}, {p[2].x - p[0].x, p[2].y - p[0].y});
+  const bool visible = st.cur.edge.visibility != 0;
+  // A wide edge is kept inside the ellipse; an invisible one takes no room.
+  const int32_t inset = visible && st.cur.edge.width > 1 ? st.cur.edge.width - 1 : 0;
+  if (inset > 0) {
+    const int32_t cx = p[0].x, cy = p[0].y;
+    rect = {std::min(rect.left + inset, cx), std::min(rect.top + inset, cy), std::max(rect.right - inset, cx),
+            std::max(rect.bottom - inset, cy)};
+  }
+  if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpEllipseFilled, rect, {}, kModule, __LINE__);
+  if (!visible) return kContinue;
+  return outlineShape(*d, st, kPpEllipseOutline, rect, __LINE__);
+}
+
+}  // namespace cgm

@@ -1,0 +1,114 @@
+// Text attributes (class 5, ids 9 to 20). They only keep their values; the
+// text module makes fonts and text states from them when it draws.
+#include "cgmint/attrutil.h"
+#include "cgmint/cgmmap.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_txattr";
+constexpr int16_t kLastFontIndex = 39;
+
+}  // namespace
+
+int16_t textBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                         [](PictureValues& pv, int16_t v) { pv.text.bundle = v; });
+}
+
+int16_t textFontIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__, [](PictureValues& pv, int16_t v) {
+    pv.text.fontIndex = v >= 1 && v <= kLastFontIndex ? v : int16_t{1};
+  });
+}
+
+int16_t textPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeEnumValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                        [](PictureValues& pv, int16_t v) { pv.text.precision = v; });
+}
+
+int16_t characterExpansionFactor(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeRealValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                        [](PictureValues& pv, Fixed v) { pv.text.expansion = v; });
+}
+
+int16_t characterSpacing(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeRealValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                        [](PictureValues& pv, Fixed v) { pv.text.spacing = v; });
+}
+
+int16_t textColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeColourValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                          [](PictureValues& pv, ColourValue v) { pv.text.colour = v; });
+}
+
+int16_t characterHeight(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  Cursor c(params, length);
+  int32_t height = 0;
+  if (readFailed(readVdc(c, st.cur.vdcFormat, height), kModule, __LINE__)) return kFailure;
+  int16_t device = lengthToDevice(st.map.transform, height);
+  // A second value gives the device height directly.
+  int32_t direct = 0;
+  if (c.remaining() >= vdcSize(st.cur.vdcFormat) && readVdc(c, st.cur.vdcFormat, direct) == kReadOk && direct > 0)
+    device = static_cast<int16_t>(direct > INT16_MAX ? INT16_MAX : direct);
+  setPicture(st, [&](PictureValues& pv) {
+    pv.text.heightVdc = FixFromInt(height);
+    pv.text.heightDevice = device;
+  });
+  noteChanged(out, AttrGroup::Text);
+  return kContinue;
+}
+
+int16_t characterOrientation(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  Cursor c(params, length);
+  int32_t v[4] = {};
+  for (int32_t& component : v) {
+    if (readFailed(readVdc(c, st.cur.vdcFormat, component), kModule, __LINE__)) return kFailure;
+  }
+  // Device y grows downwards unless the extent turns it over.
+  if (st.map.transform.d < 0) {
+    v[1] = -v[1];
+    v[3] = -v[3];
+  }
+  setPicture(st, [&](PictureValues& pv) { std::copy(std::begin(v), std::end(v), pv.text.orientation); });
+  noteChanged(out, AttrGroup::Text);
+  return kContinue;
+}
+
+int16_t textPath(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeEnumValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                        [](PictureValues& pv, int16_t v) { pv.text.path = v; });
+}
+
+int16_t textAlignment(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  Cursor c(params, length);
+  int16_t horizontal = 0;
+  int16_t vertical = 0;
+  Fixed contH = 0;
+  Fixed contV = 0;
+  if (readFailed(readEnum(c, horizontal), kModule, __LINE__) || readFailed(readEnum(c, vertical), kModule, __LINE__) ||
+      readFailed(readReal(c, st.prec.real, contH), kModule, __LINE__) ||
+      readFailed(readReal(c, st.prec.real, contV), kModule, __LINE__)) {
+    return kFailure;
+  }
+  setPicture(st, [&](PictureValues& pv) {
+    pv.text.alignHorizontal = horizontal;
+    pv.text.alignVertical = vertical;
+    pv.text.alignContinuousH = contH;
+    pv.text.alignContinuousV = contV;
+  });
+  noteChanged(out, AttrGroup::Text);
+  return kContinue;
+}
+
+int16_t characterSetIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                         [](PictureValues& pv, int16_t v) { pv.text.characterSet = v; });
+}
+
+int16_t alternateCharacterSetIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                         [](PictureValues& pv, int16_t v) { pv.text.alternateCharacterSet = v; });
+}
+
+}  // namespace cgm

@@ -1,0 +1,87 @@
+#include "cgmint/primutil.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cgmint/cgmmap.h"
+
+namespace cgm {
+
+int16_t readPointList(Cursor& c, const CgmState& st, std::vector<DevPoint>& points, std::size_t limit) {
+  const uint32_t pointSize = 2 * vdcSize(st.cur.vdcFormat);
+  if (pointSize == 0) {
+    int32_t probe = 0;
+    return readVdc(c, st.cur.vdcFormat, probe);
+  }
+  const std::size_t n = std::min<std::size_t>(c.remaining() / pointSize, limit);
+  points.resize(n);
+  return readDevicePoints(c, st, points);
+}
+
+int16_t readDevicePoints(Cursor& c, const CgmState& st, std::span<DevPoint> points) {
+  DevRect bounds = kEmptyBounds;
+  return readPointRun(c, st.cur.vdcFormat, st.map.transform, points, bounds);
+}
+
+void putWord(std::vector<uint8_t>& out, int32_t v) {
+  const auto w = static_cast<uint16_t>(std::clamp(v, -32767, 32767));
+  out.push_back(static_cast<uint8_t>(w));
+  out.push_back(static_cast<uint8_t>(w >> 8));
+}
+
+void putPoint(std::vector<uint8_t>& out, DevPoint p) {
+  putWord(out, p.x);
+  putWord(out, p.y);
+}
+
+void putPoints(std::vector<uint8_t>& out, std::span<const DevPoint> points) {
+  out.reserve(out.size() + 4 * points.size());
+  for (const DevPoint& p : points) putPoint(out, p);
+}
+
+void putSlot(std::vector<uint8_t>& out, int slot) {
+  out.push_back(static_cast<uint8_t>(slot));
+  out.push_back(0);
+}
+
+bool appendSegment(DrawOutput& d, int pen, DevPoint a, DevPoint b) {
+  const Segment s = SegmentBetween(a, b);
+  return d.append(s.opcode, static_cast<uint8_t>(pen), s.rect, {});
+}
+
+bool appendPointRecord(DrawOutput& d, uint8_t opcode, int slot, std::span<const DevPoint> points,
+                       const DevRect& rect) {
+  std::vector<uint8_t>& payload = d.payload();
+  payload.clear();
+  putPoints(payload, points);
+  return d.append(opcode, static_cast<uint8_t>(slot), rect, payload);
+}
+
+int16_t appendFilled(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect& rect,
+                     std::span<const DevPoint> points, const char* module, int line) {
+  const int brush = d.brush(st);
+  const int pen = d.edgePen(st);
+  if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(module, line);
+  std::vector<uint8_t>& payload = d.payload();
+  payload.clear();
+  putSlot(payload, pen);
+  putPoints(payload, points);
+  if (!d.append(opcode, static_cast<uint8_t>(brush), rect, payload)) return elementFailed(module, line);
+  return kContinue;
+}
+
+int16_t elementFailed(const char* module, int line) {
+  traceError(module, line, NO_MEM);
+  return kFailure;
+}
+
+DevRect ellipseBounds(DevPoint c, DevPoint u, DevPoint v) {
+  // The extreme x of c + u cos t + v sin t lies sqrt(ux² + vx²) from the
+  // centre, whichever order and slant the two diameters have.
+  const double ux = u.x, uy = u.y, vx = v.x, vy = v.y;
+  const auto rx = static_cast<int32_t>(std::lround(std::min(std::sqrt(ux * ux + vx * vx), 65534.0)));
+  const auto ry = static_cast<int32_t>(std::lround(std::min(std::sqrt(uy * uy + vy * vy), 65534.0)));
+  return {c.x - rx, c.y - ry, c.x + rx, c.y + ry};
+}
+
+}  // namespace cgm

@@ -1,0 +1,53 @@
+// Helpers shared by the primitive handlers: reading point lists, encoding
+// record payloads and appending the common records.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "cgmint/cgmread.h"
+#include "cgmint/drawout.h"
+
+namespace cgm {
+
+// More points than this are cut off.
+constexpr std::size_t kMaxElementPoints = 1500;
+
+// Reads every whole point left in the parameters (at most `limit`), through
+// the transform, into `points`. A point that is cut off at the end of the
+// list is left out.
+int16_t readPointList(Cursor& c, const CgmState& st, std::vector<DevPoint>& points,
+                      std::size_t limit = kMaxElementPoints);
+
+// Reads `n` points through the transform.
+int16_t readDevicePoints(Cursor& c, const CgmState& st, std::span<DevPoint> points);
+
+// Payload encoders (little-endian, device coordinates clamped to 16 bits).
+void putPoint(std::vector<uint8_t>& out, DevPoint p);
+void putPoints(std::vector<uint8_t>& out, std::span<const DevPoint> points);
+void putWord(std::vector<uint8_t>& out, int32_t v);
+void putSlot(std::vector<uint8_t>& out, int slot);
+
+// A straight line as a 10-byte segment record.
+bool appendSegment(DrawOutput& d, int pen, DevPoint a, DevPoint b);
+// A record of points (4, 11, 12, 13) over `rect`.
+bool appendPointRecord(DrawOutput& d, uint8_t opcode, int slot, std::span<const DevPoint> points, const DevRect& rect);
+
+// A filled record: the brush in the slot byte, then the edge pen (the null
+// pen for an invisible edge), then `points` if any.
+int16_t appendFilled(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect& rect,
+                     std::span<const DevPoint> points, const char* module, int line);
+
+// Status of an element that could not get its slot or record: traces and
+// fails the element, which stops the pass.
+int16_t elementFailed(const char* module, int line);
+
+// Interior styles that draw no interior.
+constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }
+
+// Bounding rectangle of an ellipse of centre c with conjugate half diameters
+// u and v (device units).
+DevRect ellipseBounds(DevPoint c, DevPoint u, DevPoint v);
+
+}  // namespace cgm
