@@ -122,3 +122,11 @@
 #define IDC_INFO_CREATED 96
 #define IDC_INFO_VERSION 95
 #define IDC_INFO_MARKS 101
+
+// Controls of the page and chapter dialogs.
+#define IDC_PAGE_FIELD 50
+#define IDC_PAGE_HELP 51
+#define IDC_CHAP_NAME 40
+#define IDC_CHAP_LIST 41
+#define IDC_CHAP_PAGE 42
+#define IDC_CHAP_HELP 43

@@ -11,7 +11,7 @@ struct InstanceState {
   int16_t documentNumber;  // 0-based position in the library; -1 = none
   HWND mainWindow;
   void* interpreter;       // CGM interpreter context of the open document
-  HWND pageView;           // 0 = none
+  HGLOBAL pageView;        // the page view's handle; 0 = none
   int16_t pageWidth;
   int16_t pageHeight;
   int16_t pageCount;
@@ -35,6 +35,14 @@ struct InstanceState {
   HFILE documentFile;  // 0 or -1 = none
   OFSTRUCT documentReopen;
   char headerTexts[3][6];  // two document dates and the version text
+};
+
+// One entry of a document's chapter table, as InstanceState::chapterTable
+// holds them (converted to host order).
+struct ChapterRecord {
+  uint16_t startPage;
+  uint16_t firstNumberedPage;
+  char label[8];  // blank-padded; a first byte of 0 means no labels
 };
 
 // Indices into InstanceState::partRanges: first page of each part; the

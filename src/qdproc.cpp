@@ -5,10 +5,12 @@
 #include "res/resource.h"
 #include "src/document.h"
 #include "src/help.h"
+#include "src/navigate.h"
 #include "src/qderror.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/zoom.h"
+#include "view/view.h"
 
 namespace {
 
@@ -23,7 +25,12 @@ void ApplyZoom(HWND window, InstanceState& state, ZoomResult zoom) {
   state.zoomPercent = static_cast<int16_t>(zoom.percent);
   MenuItemSet(window, CMD_ZOOMIN, zoom.zoomInEnabled);
   MenuItemSet(window, CMD_ZOOMOUT, zoom.zoomOutEnabled);
-  // The page view takes the new scale here once it exists.
+  if (state.pageView) {
+    // A zoom chosen from the menu ends fitting to the window's width, so a
+    // later resize keeps it.
+    VW_FIT_WIDTH(state.pageView, 0);
+    VW_SET_SCALE(state.pageView, zoom.percent);
+  }
 }
 
 void CommandOpen(HWND window, InstanceState&) {
@@ -61,6 +68,31 @@ void CommandNextDocument(HWND window, InstanceState&) {
 
 void CommandInformation(HWND window, InstanceState&) { InfoShow(window); }
 
+// The part jumps go to the first page of their part.
+void JumpToPart(HWND window, InstanceState& state, int part) {
+  state.jumpTarget = state.partRanges[part];
+  if (state.jumpTarget > 0) PageGoTo(window, state.jumpTarget);
+}
+void CommandPreface(HWND window, InstanceState& state) { JumpToPart(window, state, part::kPreface); }
+void CommandContents(HWND window, InstanceState& state) { JumpToPart(window, state, part::kContents); }
+void CommandAppendix(HWND window, InstanceState& state) { JumpToPart(window, state, part::kAppendix); }
+void CommandIndex(HWND window, InstanceState& state) { JumpToPart(window, state, part::kIndex); }
+void CommandGlossary(HWND window, InstanceState& state) { JumpToPart(window, state, part::kGlossary); }
+
+void CommandAbsolutePage(HWND window, InstanceState&) {
+  DialogBoxParamA(Instance().instance, "PAGEBOX", window, QDPAGE, 0);
+}
+void CommandChapterPage(HWND window, InstanceState&) {
+  DialogBoxParamA(Instance().instance, "CHAPBOX", window, QDCHAPT, 0);
+}
+
+void CommandPageFound(HWND window, InstanceState&) {
+  BusyReset();
+  BusyBegin();
+  PageFoundStep(window, t_command);
+  BusyEnd();
+}
+
 // The main window's Help opens the topic that was shown last.
 void CommandHelp(HWND window, InstanceState&) { HelpShow(window, Instance().helpTopic); }
 
@@ -82,20 +114,20 @@ constexpr Command kCommands[] = {
     {CMD_PRINT, CommandPending},
     {CMD_QUIT, CommandQuit},
     {CMD_COPY, CommandPending},
-    {CMD_PREFACE, CommandPending},
-    {CMD_TOC, CommandPending},
-    {CMD_APPENDIX, CommandPending},
-    {CMD_INDEX, CommandPending},
-    {CMD_GLOSSARY, CommandPending},
-    {CMD_ABSPAGE, CommandPending},
-    {CMD_CHAPPAGE, CommandPending},
+    {CMD_PREFACE, CommandPreface},
+    {CMD_TOC, CommandContents},
+    {CMD_APPENDIX, CommandAppendix},
+    {CMD_INDEX, CommandIndex},
+    {CMD_GLOSSARY, CommandGlossary},
+    {CMD_ABSPAGE, CommandAbsolutePage},
+    {CMD_CHAPPAGE, CommandChapterPage},
     {CMD_ZOOMIN, CommandZoomIn},
     {CMD_ZOOMOUT, CommandZoomOut},
     {CMD_NORMAL, CommandNormal},
     {CMD_MICROFILM, CommandMicrofilm},
     {CMD_DOCSEARCH, CommandPending},
-    {CMD_NEXTFOUND, CommandPending},
-    {CMD_PREVFOUND, CommandPending},
+    {CMD_NEXTFOUND, CommandPageFound},
+    {CMD_PREVFOUND, CommandPageFound},
     {CMD_ANNOTATE, CommandPending},
     {CMD_ADDBOOKMARK, CommandPending},
     {CMD_DELBOOKMARK, CommandPending},
@@ -136,9 +168,11 @@ void OnButtonUp(HWND window) {
 void OnDoubleClick(HWND window) {
   InstanceState* state = InstanceStateOf(window);
   if (!state) return;
-  // The page view has already set its own zoom; read it back once it
-  // exists. Until then the kept percent stands.
-  ApplyZoom(window, *state, ZoomSettled(state->zoomPercent));
+  // The page view has already set its own zoom; read it back.
+  ZoomResult zoom = ZoomSettled(VW_GET_SCALE(state->pageView, state->zoomPercent));
+  state->zoomPercent = static_cast<int16_t>(zoom.percent);
+  MenuItemSet(window, CMD_ZOOMIN, zoom.zoomInEnabled);
+  MenuItemSet(window, CMD_ZOOMOUT, zoom.zoomOutEnabled);
 }
 
 }  // namespace

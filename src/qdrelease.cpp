@@ -7,6 +7,7 @@
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/winutil.h"
+#include "view/view.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ Release ReleaseLibrary(int slot, HGLOBAL handle) {
 int InstanceRelease(HWND window) {
   InstanceState* state = InstanceStateOf(window);
   if (!state) return 1;
-  // The page view is destroyed here once the view module exists; until
-  // then no instance has one.
+  if (state->pageView) VW_DESTROY(state->pageView);
   state->pageView = nullptr;
   GlobalFreeClear(state->pictureIndex);
   GlobalFreeClear(state->chapterTable);
