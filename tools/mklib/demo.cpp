@@ -241,8 +241,8 @@ Manifest LargePagesManifest(int pages) {
   Manifest m = BaseManifest("LARGEPAGES");
   DocumentSpec d = Doc(0, "Benchmark manual", kFunctions[0], kTypes[0]);
   Filler f(3);
-  // A section of three paragraphs fills about half a page.
-  const int chapters = std::max(1, pages / 20);
+  // A chapter of ten filler sections comes to about 3.3 pages.
+  const int chapters = std::max(1, pages * 10 / 33);
   for (int k = 0; k < chapters; ++k) {
     d.content->chapters.push_back(FillerChapter(f, "", "Part " + std::to_string(k + 1), 10, false, nullptr));
   }
