@@ -4,10 +4,11 @@
 #include <windows.h>
 
 // Opens document `index` (0-based) of the current library in `main`, using
-// the library's master index file. Returns 1 on success, 0 after the
-// opener has reported why not. Until the document module plugs itself in
-// with SetDocumentOpener, no document opens and 0 is returned silently.
+// the library's master index file. Returns 1 once the document file has
+// been read, 0 after reporting why not. Tests may plug in another opener
+// with SetDocumentOpener (null restores the real one).
 int DocumentOpen(HWND main, int index, HFILE master);
+int DocumentOpenDefault(HWND main, int index, HFILE master);
 
 using DocumentOpenFn = int (*)(HWND main, int index, HFILE master);
 void SetDocumentOpener(DocumentOpenFn opener);

@@ -26,8 +26,7 @@ constexpr const char* kSection = "Orrelin";
 constexpr const char* kKey = "CDVolName";
 constexpr const char* kMasterName = "CDMASTER.QDI";
 
-int NoDocumentOpener(HWND, int, HFILE) { return 0; }
-std::atomic<DocumentOpenFn> g_opener{NoDocumentOpener};
+std::atomic<DocumentOpenFn> g_opener{DocumentOpenDefault};
 
 // What the dialog keeps for its instance while it is open.
 struct DialogState {
@@ -291,7 +290,7 @@ void OnDocumentList(HWND dialog, int code) {
 
 int DocumentOpen(HWND main, int index, HFILE master) { return g_opener.load()(main, index, master); }
 
-void SetDocumentOpener(DocumentOpenFn opener) { g_opener.store(opener ? opener : NoDocumentOpener); }
+void SetDocumentOpener(DocumentOpenFn opener) { g_opener.store(opener ? opener : DocumentOpenDefault); }
 
 int DocumentListRefresh(HWND dialog) {
   HWND list = GetDlgItem(dialog, IDC_DOC_LIST);

@@ -1,5 +1,6 @@
 // Releasing what an instance holds for its document, and what all
 // instances hold together when the last one goes.
+#include "cgmint/cgmapi.h"
 #include "res/resource.h"
 #include "src/instance.h"
 #include "src/qderror.h"
@@ -71,6 +72,8 @@ int InstanceRelease(HWND window) {
   if (!state) return 1;
   if (state->pageView) VW_DESTROY(state->pageView);
   state->pageView = nullptr;
+  cgm_FreeContext(static_cast<CgmApiContext*>(state->interpreter));
+  state->interpreter = nullptr;
   GlobalFreeClear(state->pictureIndex);
   GlobalFreeClear(state->chapterTable);
   if (state->documentFile != 0 && state->documentFile != HFILE_ERROR) {

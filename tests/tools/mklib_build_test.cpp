@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,18 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A unique suffix, so that test runs at the same time (several build trees)
+// never share a scratch directory.
+std::string UniqueSuffix() {
+  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::to_string(std::random_device{}()) + "_" + std::to_string(ticks);
+}
+
 // A scratch directory per test, removed afterwards.
 class ScratchDir {
  public:
-  explicit ScratchDir(const std::string& name) : path_(fs::temp_directory_path() / ("mklib_test_" + name)) {
+  explicit ScratchDir(const std::string& name)
+      : path_(fs::temp_directory_path() / ("mklib_test_" + name + "_" + UniqueSuffix())) {
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
