@@ -1,9 +1,9 @@
 #!/bin/sh
 # Starts the viewer on the demo library. With a display it simply runs;
 # without one it runs on a private Xvfb display, waits for the main window,
-# saves screenshots (the start with the About box, the Page menu, and the
-# document selection box showing the demo library), prints where they are,
-# and then closes the viewer.
+# saves screenshots (the start with the About box, the Page menu, the
+# document selection box showing the demo library, and its first document
+# opened), prints where they are, and then closes the viewer.
 #
 # Usage: scripts/run.sh path/to/brisel.exe
 set -eu
@@ -53,12 +53,14 @@ export BRISEL_BUILD_DIR="$BUILD_DIR" EXE WINTOOL CAPTION SHOTS ROOT
   run wait "Document selection" 30
   sleep 2
   import -window root "$SHOTS/open.png"
-  run close "Document selection"
-  sleep 1
-  run close "$CAPTION"
+  run command "Document selection" 1
+  sleep 3
+  import -window root "$SHOTS/document.png"
+  run close "Brisel Reader User Guide" 10 || run close "$CAPTION"
   wait "$viewer"
 '
 echo "The viewer started; screenshots:"
 echo "  $SHOTS/start.png  (main window with the About box)"
 echo "  $SHOTS/main.png   (main window with its Page menu open)"
 echo "  $SHOTS/open.png   (File > Open showing the demo library)"
+echo "  $SHOTS/document.png (the first document opened)"
