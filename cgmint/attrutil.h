@@ -13,7 +13,7 @@ inline void noteChanged(PassOutput& out, AttrGroup group) {
   if (DrawOutput* d = drawing(out)) d->changed(group);
 }
 
-// A width or size in device units by its specification mode: a VDC length
+// A width or size in device units by the mode in effect for it: a VDC length
 // through the vertical scale in absolute mode (0), otherwise a real factor
 // of the nominal width, one device unit. At least 1 either way.
 int16_t readWidth(Cursor& c, const CgmState& st, int16_t mode, int16_t& out);

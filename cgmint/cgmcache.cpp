@@ -27,13 +27,6 @@ uint64_t SystemFreeMemory() {
 }
 CgmFreeMemoryProbe g_freeMemory = SystemFreeMemory;
 
-void SelectStock(HDC dc) {
-  if (!dc) return;
-  SelectObject(dc, GetStockObject(NULL_PEN));
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
-}
-
 // The slot holding picture `number`, or -1; `empty` gets the first free slot.
 int FindSlot(int number, int n, const HGLOBAL* cache, int& empty) {
   empty = -1;
@@ -135,14 +128,14 @@ HGLOBAL cgm_DrawPicture(int number, int cacheSize, HGLOBAL* cache, CgmApiContext
       Obtain(number, cacheSize, cache, context, dc, measure, refWidth, refHeight, routine, deviceKind, true);
   if (taken) ReleaseDC(context->cgm.view, taken);
   if (!picture) {
-    SelectStock(dc);
+    CgmSelectStockObjects(dc);
     if (context) context->cgm.dc = nullptr;
     return nullptr;
   }
   const RECT everything = {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
   const PpPlayTarget target{dc, deviceKind, context->cgm.numColors, &context->cgm.bundles};
   PpPlay(target, picture, clip ? *clip : everything, PpDefaultPlayerTable());
-  SelectStock(dc);
+  CgmSelectStockObjects(dc);
   context->cgm.dc = nullptr;
   return picture;
 }
@@ -155,7 +148,7 @@ HGLOBAL cgm_PreparePicture(int number, int cacheSize, HGLOBAL* cache, CgmApiCont
   if (!dc) return nullptr;
   context->cgm.view = view;
   HGLOBAL picture = Obtain(number, cacheSize, cache, context, dc, dc, refWidth, refHeight, routine, deviceKind, build);
-  SelectStock(dc);
+  CgmSelectStockObjects(dc);
   context->cgm.dc = nullptr;
   ReleaseDC(view, dc);
   return picture;

@@ -101,20 +101,18 @@ class DisplayOutput : public cgm::DrawOutput {
   bool ended_ = false;
 };
 
-// Picks the stock objects so that no cached or deleted object stays
-// selected in the caller's device context.
-void SelectStockObjects(HDC dc) {
-  if (!dc) return;
-  SelectObject(dc, GetStockObject(NULL_PEN));
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
-}
-
 bool BetweenPictures(cgm::MfState s) {
   return s == cgm::MfState::Description || s == cgm::MfState::PictureClosed;
 }
 
 }  // namespace
+
+void CgmSelectStockObjects(HDC dc) {
+  if (!dc) return;
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
+}
 
 HGLOBAL CgmDisplayPicture(CgmContext& context, cgm::ByteSource& source, uint32_t position, int16_t pictureNumber,
                           HDC dc, int deviceKind, HGLOBAL reuse, uint16_t options) {
@@ -144,6 +142,6 @@ HGLOBAL CgmDisplayPicture(CgmContext& context, cgm::ByteSource& source, uint32_t
     // The builder could not even reallocate it; it still goes.
     GlobalFree(reuse);
   }
-  SelectStockObjects(dc);
+  CgmSelectStockObjects(dc);
   return nullptr;
 }

@@ -55,11 +55,6 @@ void FitToLogo(HWND dialog, HWND control, const char* bitmapName) {
   SetWindowPos(control, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void EndAbout(HWND dialog) {
-  ReleaseCapture();
-  EndDialog(dialog, 1);
-}
-
 }  // namespace
 
 // Installs a logo painter on a static control of a dialog, keeping the
@@ -68,6 +63,28 @@ void LogoInstall(HWND control, WNDPROC painter) {
   if (!control) return;
   LONG_PTR previous = SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(painter));
   SetPropA(control, kOldProcProperty, reinterpret_cast<HANDLE>(previous));
+}
+
+bool LogoBoxInput(HWND dialog, UINT message, bool onRelease) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
+      return true;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+      if (!onRelease) return false;
+      [[fallthrough]];
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_COMMAND:
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+      ReleaseCapture();
+      EndDialog(dialog, 1);
+      return true;
+    default:
+      return false;
+  }
 }
 
 LRESULT CALLBACK NAT_QDLOGOPROC(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -85,18 +102,8 @@ INT_PTR CALLBACK QDABOUT(HWND dialog, UINT message, WPARAM, LPARAM) {
       FitToLogo(dialog, GetDlgItem(dialog, IDC_ABOUT_LOGO), "QDLOGO");
       SetCapture(dialog);
       return TRUE;
-    case WM_GETDLGCODE:
-      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
-      return TRUE;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_COMMAND:
-    case WM_LBUTTONDOWN:
-    case WM_NCLBUTTONDOWN:
-      EndAbout(dialog);
-      return TRUE;
     default:
-      return FALSE;
+      return LogoBoxInput(dialog, message, false);
   }
 }
 

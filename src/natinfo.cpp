@@ -71,21 +71,8 @@ INT_PTR CALLBACK NAT_DOCINFO(HWND dialog, UINT message, WPARAM, LPARAM) {
     case WM_INITDIALOG:
       OnInit(dialog);
       return TRUE;
-    case WM_GETDLGCODE:
-      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
-      return TRUE;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_COMMAND:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-      ReleaseCapture();
-      EndDialog(dialog, 1);
-      return TRUE;
     default:
-      return FALSE;
+      return LogoBoxInput(dialog, message, true);
   }
 }
 

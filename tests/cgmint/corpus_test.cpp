@@ -12,7 +12,7 @@
 namespace fs = std::filesystem;
 
 TEST(CgmCorpus, EveryFileEndsThePassCleanly) {
-  const fs::path dir = "/work/shared/corpus/cgm";
+  const fs::path dir = BRISEL_CORPUS_DIR;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) GTEST_SKIP() << "no corpus at " << dir;
   int files = 0;

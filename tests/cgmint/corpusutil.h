@@ -11,7 +11,7 @@
 
 namespace cgmtest {
 
-inline const char* kCorpusDir = "/work/shared/corpus/cgm";
+inline const char* kCorpusDir = BRISEL_CORPUS_DIR;
 
 // Calls `visit(bytes)` for every file of the corpus; returns the number of
 // files, or -1 when there is no corpus.
