@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "cgmint/cgmdisp.h"
+#include "cgmint/cgmtext.h"
 #include "pagepict/pagepict.h"
 #include "pagepict/ppplay.h"
 #include "pagepict/ppstore.h"
@@ -152,7 +153,7 @@ void DisplayAndPlay(const std::vector<uint8_t>& page, uint32_t position) {
   const RECT clip = {0, 0, 1000, 1300};
   const PpPlayTarget target = {dc, kPpScreen, -1, &context.bundles};
   const double play = MedianMs(21, [&] {
-    PpPlay(target, picture, clip, PpDefaultPlayerTable());
+    PpPlay(target, picture, clip, CgmPlayerTable());
     GdiFlush();
   });
   PpHeader header;

@@ -157,6 +157,10 @@ CgmApiContext* cgm_CreateContext(const char*) {
   return new (std::nothrow) CgmApiContext;
 }
 
+void cgm_SetTextHook(CgmApiContext* context, PpTextHook hook) {
+  if (context) context->cgm.textHook = hook;
+}
+
 void cgm_FreeContext(CgmApiContext* context) {
   if (cgm::latchedError() != 0 || !context) return;
   // Font width tables belong to the text module; nothing to free yet.

@@ -60,6 +60,10 @@ HGLOBAL cgm_PreparePicture(int number, int cacheSize, HGLOBAL* cache, CgmApiCont
 // the printer kind and n = -1 only the first slot's, keeping the fonts.
 void cgm_FlushCache(int cacheSize, HGLOBAL* cache, CgmApiContext* context);
 
+// Registers the routine called after each text record drawn on the screen
+// (null removes it).
+void cgm_SetTextHook(CgmApiContext* context, PpTextHook hook);
+
 // The metafile name (or the page file name given with a handle); "" for null.
 std::string cgm_GetMetafileName(const CgmApiContext* context);
 

@@ -13,6 +13,7 @@
 #include "cgmint/cgmfile.h"
 #include "cgmint/cgmmap.h"
 #include "cgmint/cgmscan.h"
+#include "cgmint/cgmtext.h"
 #include "pagepict/pagepict.h"
 #include "pagepict/ppplay.h"
 
@@ -104,8 +105,10 @@ HGLOBAL Obtain(int number, int n, HGLOBAL* cache, CgmApiContext* context, HDC dc
   map.refHeight = static_cast<int16_t>(std::clamp(refHeight, 0, INT16_MAX));
 
   FileSource source(context->file);
+  cgmContext.measure = measure;
   HGLOBAL picture = CgmDisplayPicture(cgmContext, source, *position, static_cast<int16_t>(number), dc, deviceKind,
                                       reuse);
+  cgmContext.measure = nullptr;
   if (!picture) return nullptr;
   cache[slot] = picture;
   context->currentPicture = number;
@@ -121,22 +124,21 @@ void CgmSetFreeMemoryProbe(CgmFreeMemoryProbe probe) { g_freeMemory = probe ? pr
 HGLOBAL cgm_DrawPicture(int number, int cacheSize, HGLOBAL* cache, CgmApiContext* context, HDC dc, const RECT* clip,
                         int refWidth, int refHeight, CgmNewPictureRoutine routine, int deviceKind, int) {
   if (!dc) return nullptr;
-  HDC measure = dc;
+  // A metafile is measured on the view window.
   HDC taken = nullptr;
-  if (deviceKind == kPpMetafile && context && context->cgm.view) measure = taken = GetDC(context->cgm.view);
+  if (deviceKind == kPpMetafile && context && context->cgm.view) taken = GetDC(context->cgm.view);
+  HDC measure = taken ? taken : dc;
   HGLOBAL picture =
       Obtain(number, cacheSize, cache, context, dc, measure, refWidth, refHeight, routine, deviceKind, true);
-  if (taken) ReleaseDC(context->cgm.view, taken);
-  if (!picture) {
-    CgmSelectStockObjects(dc);
-    if (context) context->cgm.dc = nullptr;
-    return nullptr;
+  if (picture) {
+    const RECT everything = {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    const PpPlayTarget target{dc,      deviceKind, context->cgm.numColors, &context->cgm.bundles,
+                              taken, deviceKind == kPpScreen ? context->cgm.textHook : nullptr};
+    PpPlay(target, picture, clip ? *clip : everything, CgmPlayerTable());
   }
-  const RECT everything = {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
-  const PpPlayTarget target{dc, deviceKind, context->cgm.numColors, &context->cgm.bundles};
-  PpPlay(target, picture, clip ? *clip : everything, PpDefaultPlayerTable());
+  if (taken) ReleaseDC(context->cgm.view, taken);
   CgmSelectStockObjects(dc);
-  context->cgm.dc = nullptr;
+  if (context) context->cgm.dc = nullptr;
   return picture;
 }
 
@@ -162,8 +164,7 @@ void cgm_FlushCache(int cacheSize, HGLOBAL* cache, CgmApiContext* context) {
   // Cached pens and brushes are deleted for every kind: a slot that is
   // emptied without deleting its object would leak it.
   FlushBundles(c.bundles, c.dc, keepFonts);
-  // Font width tables and the font table belong to the text module; it
-  // frees and recreates them here once it exists.
+  if (!keepFonts) FontTableReset(c.fonts);
   if (!cache) return;
   const int slots = keepFonts ? 1 : std::max(cacheSize, 0);
   for (int i = 0; i < slots; ++i) {

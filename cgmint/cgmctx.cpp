@@ -1,6 +1,9 @@
 #include "cgmint/cgmctx.h"
 
-CgmContext::~CgmContext() { FlushBundles(bundles, nullptr); }
+CgmContext::~CgmContext() {
+  FlushBundles(bundles, nullptr);
+  FontTableReset(fonts);
+}
 
 void CgmSetDevice(CgmContext& context, HDC dc, int deviceKind) {
   context.dc = dc;

@@ -93,12 +93,62 @@ class DisplayOutput : public cgm::DrawOutput {
   bool printing() const override { return context_.deviceKind == kPpPrinter; }
   void noteLineWidth(int16_t width) override { builder_.NoteLineWidth(width); }
 
+  // The pass works with the current font selected; the font that was
+  // selected before comes back at the end.
+  bool passBegin(cgm::CgmState&) override {
+    HDC m = measure();
+    HGDIOBJ before = GetCurrentObject(m, OBJ_FONT);
+    if (!FontSelectCurrent(context_, m)) {
+      cgm::traceError(kModule, __LINE__, cgm::NO_MEM);
+      return false;
+    }
+    previousFont_ = before;
+    return true;
+  }
+  void passEnd(cgm::CgmState&) override {
+    if (previousFont_) SelectObject(measure(), previousFont_);
+    previousFont_ = nullptr;
+  }
+
+  void fontChanged(cgm::CgmState&) override { FontSelectCurrent(context_, measure()); }
+  int textState(cgm::CgmState&) override { return GetTextStateSlot(context_, &builder_); }
+  bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
+    return FontMeasure(context_, measure(), chars, piece);
+  }
+  bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
+    if (!append(opcode, slot, {0, 0, 0, 0}, payload)) return false;
+    where = builder_.LastRecord();
+    return true;
+  }
+  void placeText(uint8_t opcode, const cgm::TextPiece& piece, std::optional<cgm::TextRotation> rotation) override {
+    std::array<uint8_t, 8> rect{};
+    PpPutRect(rect, 0, cgm::toRecord(piece.rect));
+    builder_.Patch(piece.record, 2, rect);
+    if (opcode != kPpRotatedText || !rotation) return;
+    std::array<uint8_t, kPpRotatedHeaderSize> header{};
+    const auto put = [&](std::size_t at, int32_t v) {
+      PpPut16(header, at - kPpTextCharsOffset, static_cast<uint16_t>(std::clamp(v, -32767, 32767)));
+    };
+    put(kPpRotatedAngleOffset, rotation->degrees);
+    put(kPpRotatedOriginOffset, piece.origin.x);
+    put(kPpRotatedOriginOffset + 2, piece.origin.y);
+    put(kPpRotatedWidthOffset, piece.width);
+    put(kPpRotatedHeightOffset, piece.ascent + piece.descent);
+    for (std::size_t i = 0; i < 4; ++i) {
+      put(kPpRotatedCornersOffset + 4 * i, piece.corners[i].x);
+      put(kPpRotatedCornersOffset + 4 * i + 2, piece.corners[i].y);
+    }
+    builder_.Patch(piece.record, kPpTextCharsOffset, header);
+  }
+
  private:
   BundleDevice device() const { return {context_.deviceKind, context_.numColors}; }
+  HDC measure() const { return context_.measure ? context_.measure : context_.dc; }
 
   CgmContext& context_;
   PpBuilder& builder_;
   bool ended_ = false;
+  HGDIOBJ previousFont_ = nullptr;
 };
 
 bool BetweenPictures(cgm::MfState s) {

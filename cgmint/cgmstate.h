@@ -89,6 +89,7 @@ struct TextAttributes {
   ColourValue colour = 0;
   Fixed heightVdc = 0;
   int16_t heightDevice = 0;
+  bool heightDirect = false;  // CHARACTER HEIGHT gave the device height itself
   int32_t orientation[4] = {0, 1, 1, 0};  // x up, y up, x base, y base
   int16_t path = 0;
   int16_t alignHorizontal = 0;
@@ -170,6 +171,11 @@ struct CgmState {
   PictureValues cur;
   PictureValues defaults;
   Mapping map;
+  // Text: where the last text ended, and what legacy APPLICATION DATA set
+  // (the next TEXT continues there; the width correction is on).
+  int32_t textEndX = 0;
+  bool continueText = false;
+  bool legacyWidthCorrection = false;
 
   // Back to the defaults of a new page file, keeping the caller's zoom,
   // base size, reference rectangle, aspect factors and device colours, and

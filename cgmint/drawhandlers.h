@@ -14,7 +14,9 @@ namespace cgm {
 int16_t polyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t disjointPolyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t textPending(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t text(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t restrictedText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t appendText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t polygon(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t rectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
@@ -61,15 +63,18 @@ int16_t edgeVisibility(uint16_t length, const uint8_t* params, CgmState& st, Pas
 int16_t colourTable(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t attributeIgnored(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
+// Class 7: APPLICATION DATA, read in legacy document mode only (m_text).
+int16_t applicationData(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+
 // POLYGON SET, GENERALIZED DRAWING PRIMITIVE and the three-point arcs have
 // no handler: they are skipped.
 inline constexpr ClassTable<4> kPrimitiveHandlers = makeClassTable<4>({
     {1, "POLYLINE", polyline},
     {2, "DISJOINT POLYLINE", disjointPolyline},
     {3, "POLYMARKER", polymarker},
-    {4, "TEXT", textPending},
-    {5, "RESTRICTED TEXT", textPending},
-    {6, "APPEND TEXT", textPending},
+    {4, "TEXT", text},
+    {5, "RESTRICTED TEXT", restrictedText},
+    {6, "APPEND TEXT", appendText},
     {7, "POLYGON", polygon},
     {9, "CELL ARRAY", cellArray},
     {11, "RECTANGLE", rectangle},
@@ -119,12 +124,17 @@ inline constexpr ClassTable<5> kAttributeHandlers = makeClassTable<5>({
     {35, "ASPECT SOURCE FLAGS", attributeIgnored},
 });
 
-// Classes 0 to 5: what the display pass runs (the text module replaces the
-// text entries of class 4 when it plugs in).
+inline constexpr ClassTable<7> kExternalHandlers = makeClassTable<7>({
+    {2, "APPLICATION DATA", applicationData},
+});
+
+// What the display pass runs: classes 0 to 5 and APPLICATION DATA; MESSAGE
+// and ESCAPE mean nothing to a drawing.
 inline HandlerTables displayTables() {
   HandlerTables t = descriptorTables();
   t.classes[4] = kPrimitiveHandlers;
   t.classes[5] = kAttributeHandlers;
+  t.classes[7] = kExternalHandlers;
   return t;
 }
 

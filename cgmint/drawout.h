@@ -12,6 +12,7 @@
 
 #include "cgmint/cgmpass.h"
 #include "cgmint/geometry.h"
+#include "cgmint/textlayout.h"
 #include "pagepict/ppformat.h"
 
 namespace cgm {
@@ -80,6 +81,29 @@ class DrawOutput : public PassOutput {
   // The largest line width widens the player's clip test.
   virtual void noteLineWidth(int16_t width) = 0;
 
+  // Text. TEXT FONT INDEX and CHARACTER HEIGHT changed the current font.
+  virtual void fontChanged(CgmState& st) = 0;
+  // Slot of the text state of the current text attributes (as the lookups
+  // above).
+  virtual int textState(CgmState& st) = 0;
+  // Measures `chars` in the current font (width, ascent and descent into
+  // `piece`) and translates them in place to the font's character set.
+  // False when the font's width table cannot be had.
+  virtual bool measureText(CgmState& st, std::span<uint8_t> chars, TextPiece& piece) = 0;
+  // Appends a text record whose rectangle alignment sets later; `where`
+  // receives what placeText needs to find it again.
+  virtual bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) = 0;
+  // Writes an aligned piece's rectangle (and, for rotated text, its
+  // placement) into its record.
+  virtual void placeText(uint8_t opcode, const TextPiece& piece, std::optional<TextRotation> rotation) = 0;
+
+  // The pieces of the text being built and how they will be placed.
+  std::vector<TextPiece>& textPieces() { return textPieces_; }
+  TextPlacement& textPlacement() { return textPlacement_; }
+  uint8_t textOpcode = 0;
+  // Scratch space for the characters of one text element.
+  std::vector<char>& textChars() { return textChars_; }
+
  private:
   uint8_t changed_ = 0xFF;
   int lineSlot_ = kLookupFailed;
@@ -88,6 +112,9 @@ class DrawOutput : public PassOutput {
   int markerSlot_ = kLookupFailed;
   std::vector<DevPoint> points_;
   std::vector<uint8_t> payload_;
+  std::vector<TextPiece> textPieces_;
+  TextPlacement textPlacement_;
+  std::vector<char> textChars_;
 };
 
 // The drawing output of a pass, or null when the pass builds no page

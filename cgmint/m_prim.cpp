@@ -91,8 +91,6 @@ int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   return kContinue;
 }
 
-int16_t textPending(uint16_t, const uint8_t*, CgmState&, PassOutput&) { return kContinue; }
-
 int16_t polygon(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;

@@ -1,5 +1,6 @@
-// Text attributes (class 5, ids 9 to 20). They only keep their values; the
-// text module makes fonts and text states from them when it draws.
+// Text attributes (class 5, ids 9 to 20). They keep their values; a drawing
+// output makes its current font again when the font index or the height
+// changes, and text states from the rest when text is drawn.
 #include "cgmint/attrutil.h"
 #include "cgmint/cgmmap.h"
 
@@ -17,9 +18,14 @@ int16_t textBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, Pa
 }
 
 int16_t textFontIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
-  return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__, [](PictureValues& pv, int16_t v) {
-    pv.text.fontIndex = v >= 1 && v <= kLastFontIndex ? v : int16_t{1};
-  });
+  const int16_t status =
+      storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__, [](PictureValues& pv, int16_t v) {
+        pv.text.fontIndex = v >= 1 && v <= kLastFontIndex ? v : int16_t{1};
+      });
+  if (status == kContinue) {
+    if (DrawOutput* d = drawing(out)) d->fontChanged(st);
+  }
+  return status;
 }
 
 int16_t textPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
@@ -49,13 +55,16 @@ int16_t characterHeight(uint16_t length, const uint8_t* params, CgmState& st, Pa
   int16_t device = lengthToDevice(st.map.transform, height);
   // A second value gives the device height directly.
   int32_t direct = 0;
-  if (c.remaining() >= vdcSize(st.cur.vdcFormat) && readVdc(c, st.cur.vdcFormat, direct) == kReadOk && direct > 0)
-    device = static_cast<int16_t>(direct > INT16_MAX ? INT16_MAX : direct);
+  const bool isDirect =
+      c.remaining() >= vdcSize(st.cur.vdcFormat) && readVdc(c, st.cur.vdcFormat, direct) == kReadOk && direct > 0;
+  if (isDirect) device = static_cast<int16_t>(direct > INT16_MAX ? INT16_MAX : direct);
   setPicture(st, [&](PictureValues& pv) {
     pv.text.heightVdc = FixFromInt(height);
     pv.text.heightDevice = device;
+    pv.text.heightDirect = isDirect;
   });
   noteChanged(out, AttrGroup::Text);
+  if (DrawOutput* d = drawing(out)) d->fontChanged(st);
   return kContinue;
 }
 

@@ -250,3 +250,18 @@ PpRect PpBounds(std::span<const PpPoint> points) {
   }
   return r;
 }
+
+std::array<uint8_t, kPpTextStateSize> PpEncodeTextState(const PpTextState& state) {
+  std::array<uint8_t, kPpTextStateSize> out{};
+  PpPut16(out, 0, static_cast<uint16_t>(state.fontIndex));
+  PpPut32(out, 2, static_cast<uint32_t>(state.expansion));
+  PpPut32(out, 6, static_cast<uint32_t>(state.spacing));
+  PpPut32(out, 10, state.colour);
+  PpPut16(out, 14, static_cast<uint16_t>(state.fontSlot));
+  return out;
+}
+
+PpTextState PpDecodeTextState(std::span<const uint8_t> bytes) {
+  return {PpGetI16(bytes, 0), static_cast<int32_t>(PpGet32(bytes, 2)), static_cast<int32_t>(PpGet32(bytes, 6)),
+          PpGet32(bytes, 10), PpGetI16(bytes, 14)};
+}

@@ -116,6 +116,22 @@ constexpr std::size_t kPpMarkCountOffset = 14;
 constexpr std::size_t kPpMarkRoutineOffset = 16;
 constexpr std::size_t kPpMarkDataOffset = 24;
 constexpr std::size_t kPpContinueSize = 14;
+// Rotated text (record 3): the angle in degrees (counter-clockwise), the
+// origin of the text cell, the width it is spread over, its height, and the
+// four corners of the turned cell (top-left, top-right, bottom-right,
+// bottom-left); the rest of the header is zero.
+constexpr std::size_t kPpRotatedAngleOffset = 12;
+constexpr std::size_t kPpRotatedOriginOffset = 14;
+constexpr std::size_t kPpRotatedWidthOffset = 18;
+constexpr std::size_t kPpRotatedHeightOffset = 20;
+constexpr std::size_t kPpRotatedCornersOffset = 22;
+constexpr std::size_t kPpRotatedHeaderSize = kPpRotatedTextCharsOffset - kPpTextCharsOffset;
+// Text definition (record 37) and the 16-byte text state of the text-state
+// slots: font index, expansion factor, spacing, colour, font slot.
+constexpr std::size_t kPpTextDefStateOffset = 2;
+constexpr std::size_t kPpTextDefFontOffset = 18;
+constexpr std::size_t kPpTextDefColourOffset = 78;
+constexpr std::size_t kPpTextStateSize = 16;
 
 // Close type of closed arcs, as the metafile gives it.
 constexpr int16_t kPpClosePie = 0;
@@ -166,6 +182,18 @@ struct PpMarkerDef {
   uint32_t colour;
   friend bool operator==(const PpMarkerDef&, const PpMarkerDef&) = default;
 };
+
+// The text state of a text-state slot and of record 37.
+struct PpTextState {
+  int16_t fontIndex;
+  int32_t expansion;  // 16.16
+  int32_t spacing;    // 16.16
+  uint32_t colour;
+  int16_t fontSlot;
+  friend bool operator==(const PpTextState&, const PpTextState&) = default;
+};
+std::array<uint8_t, kPpTextStateSize> PpEncodeTextState(const PpTextState& state);
+PpTextState PpDecodeTextState(std::span<const uint8_t> bytes);
 
 // Little-endian field access inside one record or block. Reads outside the
 // span give 0 and writes outside it do nothing, so a damaged record can

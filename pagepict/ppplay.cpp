@@ -36,12 +36,15 @@ void Finish(PpPlayer& p) {
   HDC dc = p.target.dc;
   SelectObject(dc, GetStockObject(NULL_PEN));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
+  if (p.font0) SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(p.linePen0), static_cast<HGDIOBJ>(p.edgePen0),
-                         static_cast<HGDIOBJ>(p.brush0), static_cast<HGDIOBJ>(p.background)}) {
+                         static_cast<HGDIOBJ>(p.brush0), static_cast<HGDIOBJ>(p.background),
+                         static_cast<HGDIOBJ>(p.font0)}) {
     if (object) DeleteObject(object);
   }
   p.linePen0 = p.edgePen0 = nullptr;
   p.brush0 = p.background = nullptr;
+  p.font0 = nullptr;
 }
 
 COLORREF BackgroundColour(std::span<const uint8_t> header) {
@@ -117,6 +120,7 @@ int PpPlayHeader(PpPlayer& p, std::span<const uint8_t> record) {
   const PpHeader header = PpDecodeHeader(record);
   const COLORREF colour = BackgroundColour(record);
   p.options = header.options;
+  p.pictureNumber = header.pictureNumber;
   if (p.target.deviceKind == kPpScreen) {
     p.savedBackground = GetBkColor(dc);
     p.restoreBackground = true;
@@ -166,6 +170,7 @@ int PpPlayDefinition(PpPlayer& p, std::span<const uint8_t> record) {
     case kPpTextDef: {
       const std::size_t n = std::min(p.textDef.size(), record.size() - 2);
       std::copy_n(record.begin() + 2, n, p.textDef.begin());
+      p.font0Stale = true;
       if (p.selectedTextState == 0) p.selectedTextState = PpPlayer::kNone;
       break;
     }
@@ -191,6 +196,8 @@ int PpPlay(const PpPlayTarget& target, HGLOBAL picture, const RECT& clip, const 
     const uint8_t opcode = r.bytes[0];
     const PpRoutine routine = table[opcode];
     if (!routine) return false;
+    // Text records are numbered whether or not they are drawn.
+    if (opcode == kPpText || opcode == kPpRotatedText) ++player.textRecord;
     if (opcode < kPpFirstDefinition && !Meets(PpGetRect(r.bytes, 2), clip, margin)) return false;
     return routine(player, r.bytes) != 0;
   });

@@ -2,12 +2,10 @@
 // the only code that calls GDI for a page; every opcode has one routine in a
 // player table.
 //
-// Text records (1, 3) and the text definition (37) are drawn by the text
-// module. Until it plugs in, the default table draws nothing for them and
-// record 37 only stores its bytes in PpPlayer::textDef. The text module
-// copies PpDefaultPlayerTable(), sets the entries kPpText, kPpRotatedText
-// and kPpTextDef to its own routines, and passes that table to PpPlay; it
-// can keep its per-play state behind PpPlayer::textState.
+// Text records (1, 3) are drawn by the interpreter's text module: the
+// default table draws nothing for them, and record 37 only stores its bytes
+// in PpPlayer::textDef. The text module's table (CgmPlayerTable) is the
+// default one with its own routines for records 1 and 3.
 #pragma once
 
 #include <windows.h>
@@ -20,11 +18,32 @@
 #include "cgmint/bundles.h"
 #include "pagepict/ppformat.h"
 
+// Highlighted stretches of a text line, in device units from its left end
+// along the base line.
+struct PpHighlight {
+  int start;
+  int end;
+};
+constexpr int kPpMaxHighlights = 25;
+
+// Called on the screen after each text record is drawn with (device
+// context, the record's number among the picture's text records, the
+// picture number, the characters and their count, the record's rectangle
+// with its bottom 3 units lower, the advance of every character, room for
+// kPpMaxHighlights stretches and their count). The player inverts the
+// stretches it returns.
+using PpTextHook = int (*)(HDC dc, int textRecord, int pictureNumber, const char* chars, int count,
+                           const RECT* rect, const int* advances, PpHighlight* highlights, int* highlightCount);
+
 struct PpPlayTarget {
   HDC dc;
   int deviceKind;  // kPpScreen, kPpPrinter or kPpMetafile
   int numColors;   // GetDeviceCaps(NUMCOLORS); -1 means more than 2
   Bundles* bundles;
+  // Where character widths are read when the target cannot tell them (a
+  // metafile); null means the target itself.
+  HDC measure = nullptr;
+  PpTextHook textHook = nullptr;
 };
 
 // Which definition a pen slot 0 refers to: line pens come from record 38,
@@ -43,6 +62,11 @@ struct PpPlayer {
   PpBrushDef brushDef{1, 0, 0};
   PpMarkerDef markerDef{3, 1, 0};
   std::array<uint8_t, 80> textDef{};
+  HFONT font0 = nullptr;  // made from textDef
+  bool font0Stale = true;
+  int pictureNumber = 0;
+  int textRecord = -1;  // number of the current text record among them all
+  std::array<int, 256> charWidths{};  // of the selected text state's font
   // Objects made from the definitions for slot 0, deleted when replaced and
   // at the end of the play; a stale one is replaced at its next use.
   HPEN linePen0 = nullptr;
@@ -59,7 +83,6 @@ struct PpPlayer {
   bool restoreBackground = false;
   COLORREF savedBackground = 0;
   std::array<uint8_t, 2> options{};
-  void* textState = nullptr;
   std::vector<POINT> points;  // scratch buffer for point records
 };
 

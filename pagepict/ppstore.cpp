@@ -150,6 +150,7 @@ void PpBuilder::Write(uint8_t opcode, uint8_t slot, const PpRect& rect, std::spa
   std::fill(record.begin(), record.end(), uint8_t{0});
   record[0] = opcode;
   record[1] = slot;
+  lastRecord_ = (static_cast<uint32_t>(b) << 16) | static_cast<uint32_t>(used_[b]);
   if (opcode < kPpFirstDefinition) PpPutRect(record, 2, Normalised(rect));
   if (kPpLayouts[opcode].kind == PpSizeKind::kVariable)
     PpPut16(record, kPpLengthOffset, static_cast<uint16_t>(size));
@@ -168,6 +169,19 @@ int PpBuilder::Append(uint8_t opcode, uint8_t slot, const PpRect& rect, std::spa
   if (!MakeRoom(size)) return kPpFailed;
   Write(opcode, slot, rect, payload, size);
   return kPpOk;
+}
+
+bool PpBuilder::Patch(uint32_t where, std::size_t offset, std::span<const uint8_t> bytes) {
+  const auto b = static_cast<int>(where >> 16);
+  const std::size_t at = where & 0xFFFF;
+  if (b > current_ || at >= used_[b]) return false;
+  GlobalLockPtr<uint8_t> lock(blocks_[b]);
+  if (!lock) return false;
+  const std::span<uint8_t> block = Bytes(lock, used_[b]);
+  const std::size_t size = PpRecordSizeAt(block, at);
+  if (size == 0 || offset + bytes.size() > size) return false;
+  std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(at + offset));
+  return true;
 }
 
 void PpBuilder::SetPictureRect(const PpRect& rect) {

@@ -52,6 +52,12 @@ class PpBuilder {
   // fifth block would be needed.
   int Append(uint8_t opcode, uint8_t slot, const PpRect& rect, std::span<const uint8_t> payload);
 
+  // Where the last record written lies, for Patch.
+  uint32_t LastRecord() const { return lastRecord_; }
+  // Overwrites `bytes` at `offset` of the record at `where`; false when that
+  // is not a record of this picture or the bytes pass its end.
+  bool Patch(uint32_t where, std::size_t offset, std::span<const uint8_t> bytes);
+
   // Header fields the display pass sets while it reads the picture.
   void SetPictureRect(const PpRect& rect);
   void SetColours(const std::array<uint8_t, 4>& background, const std::array<uint8_t, 3>& foreground);
@@ -76,6 +82,7 @@ class PpBuilder {
   std::size_t used_[kPpMaxBlocks] = {};
   int current_ = 0;
   int lastError_ = 0;
+  uint32_t lastRecord_ = 0;
 };
 
 // One record met while walking a page picture.

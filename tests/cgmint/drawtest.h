@@ -72,6 +72,25 @@ class RecordingOutput : public cgm::DrawOutput {
   }
   bool printing() const override { return printer; }
   void noteLineWidth(int16_t width) override { maxLineWidth = std::max(maxLineWidth, width); }
+  // Text: every character is 10 units wide, 8 above the base line and 2
+  // below it.
+  void fontChanged(cgm::CgmState&) override { ++fontChanges; }
+  int textState(cgm::CgmState&) override { return 1; }
+  bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
+    piece.width = static_cast<int32_t>(10 * chars.size());
+    piece.ascent = 8;
+    piece.descent = 2;
+    return true;
+  }
+  bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
+    where = static_cast<uint32_t>(records.size());
+    records.push_back({opcode, slot, {}, {payload.begin(), payload.end()}});
+    return true;
+  }
+  void placeText(uint8_t, const cgm::TextPiece& piece, std::optional<cgm::TextRotation> rotation) override {
+    records.at(piece.record).rect = piece.rect;
+    if (rotation) angles.push_back(rotation->degrees);
+  }
 
   std::vector<Appended> records;
   std::vector<PpPenDef> pens;  // index + 1 is the slot
@@ -80,7 +99,9 @@ class RecordingOutput : public cgm::DrawOutput {
   std::vector<PpMarkerDef> markerDefs;
   std::vector<std::vector<uint8_t>> blocks;
   std::vector<cgm::MonoBitmap> bitmaps;
+  std::vector<int16_t> angles;  // of the rotated pieces placed
   int penLookups = 0;
+  int fontChanges = 0;
   int16_t maxLineWidth = 0;
   bool printer = false;
 

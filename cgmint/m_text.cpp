@@ -1,0 +1,147 @@
+// TEXT, RESTRICTED TEXT and APPEND TEXT (class 4, ids 4 to 6). Each piece
+// of a text is measured and written as a record at once; when the final
+// piece arrives all pieces are aligned together and their records get their
+// rectangles. Also APPLICATION DATA (class 7, id 2), which legacy documents
+// use to continue a text and to correct text widths.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "cgmint/drawhandlers.h"
+#include "cgmint/cgmmap.h"
+#include "cgmint/primutil.h"
+
+namespace cgm {
+namespace {
+
+constexpr const char* kModule = "cgmint\\m_text";
+constexpr std::size_t kMaxTextChars = 32000;
+
+constexpr int16_t kNotFinal = 0;
+constexpr int16_t kFinal = 1;
+
+// APPLICATION DATA identifiers of legacy documents.
+constexpr int32_t kContinueText = 1;
+constexpr int32_t kWidthCorrection = 4;
+
+// Aligns the pieces of the text and writes their rectangles; the pieces are
+// dropped either way.
+int16_t finishText(DrawOutput& d, CgmState& st) {
+  std::vector<TextPiece>& pieces = d.textPieces();
+  const std::optional<int32_t> end = alignPieces(pieces, d.textPlacement());
+  if (end) {
+    for (const TextPiece& piece : pieces) d.placeText(d.textOpcode, piece, d.textPlacement().rotation);
+    st.textEndX = *end;
+  }
+  pieces.clear();
+  if (!end) {
+    traceError(kModule, __LINE__, INVALID_PARAMETER);
+    return kFailure;
+  }
+  return kContinue;
+}
+
+// Reads the final flag and the string, measures the piece and appends its
+// record; aligns the whole text when the piece is final.
+int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
+  int16_t flag = 0;
+  if (readFailed(readEnum(c, flag), kModule, __LINE__)) return kFailure;
+  if (flag != kNotFinal && flag != kFinal) {
+    traceError(kModule, __LINE__, INVALID_PARAMETER);
+    return kFailure;
+  }
+  std::vector<char>& buffer = d.textChars();
+  buffer.resize(kMaxTextChars + 1);
+  if (readFailed(readString(c, st.mf.codingAnnouncer, buffer.data(), buffer.size()), kModule, __LINE__))
+    return kFailure;
+  const std::size_t count = std::strlen(buffer.data());
+  st.state = flag == kFinal ? MfState::PictureOpen : MfState::TextOpen;
+
+  if (d.textPieces().size() >= static_cast<std::size_t>(kMaxTextPieces)) {
+    traceError(kModule, __LINE__, E_TEXT_OVERFLOW);
+    d.textPieces().clear();
+    return kFailure;
+  }
+  const int slot = d.textState(st);
+  if (slot == kLookupFailed) return elementFailed(kModule, __LINE__);
+
+  // The record's payload: the rotated header, then the characters, which
+  // measuring translates in place.
+  std::vector<uint8_t>& payload = d.payload();
+  const std::size_t header = d.textOpcode == kPpRotatedText ? kPpRotatedHeaderSize : 0;
+  payload.assign(header, 0);
+  payload.insert(payload.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+  TextPiece piece;
+  if (!d.measureText(st, std::span<uint8_t>(payload).subspan(header), piece))
+    return elementFailed(kModule, __LINE__);
+  if (!d.appendText(d.textOpcode, static_cast<uint8_t>(slot), payload, piece.record))
+    return elementFailed(kModule, __LINE__);
+  d.textPieces().push_back(piece);
+  return flag == kFinal ? finishText(d, st) : kContinue;
+}
+
+int16_t textElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool restricted) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  // A text left open gets its place before the next one starts.
+  if (!d->textPieces().empty()) {
+    const int16_t status = finishText(*d, st);
+    if (status != kContinue) return status;
+  }
+  TextPlacement& placement = d->textPlacement();
+  placement = TextPlacement{};
+  if (restricted) {
+    VdcPoint extent;
+    if (readFailed(readPoint(c, st.cur.vdcFormat, extent), kModule, __LINE__)) return kFailure;
+    const DevPoint from = toDevice(st.map.transform, {0, 0});
+    const DevPoint to = toDevice(st.map.transform, {extent.x, 0});
+    placement.restrictedWidth = std::abs(to.x - from.x);
+  }
+  VdcPoint at;
+  if (readFailed(readPoint(c, st.cur.vdcFormat, at), kModule, __LINE__)) return kFailure;
+  placement.at = toDevice(st.map.transform, at);
+  if (st.continueText) {
+    placement.at.x = st.textEndX;
+    st.continueText = false;
+  }
+  placement.horizontal = st.cur.text.alignHorizontal;
+  placement.vertical = st.cur.text.alignVertical;
+  placement.rotation = textRotation(st.cur.text.orientation);
+  d->textOpcode = placement.rotation ? kPpRotatedText : kPpText;
+  return textPiece(c, st, *d);
+}
+
+}  // namespace
+
+int16_t text(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return textElement(length, params, st, out, false);
+}
+
+int16_t restrictedText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return textElement(length, params, st, out, true);
+}
+
+int16_t appendText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  // An APPEND TEXT without a text to append to starts one at the origin.
+  if (d->textPieces().empty() && st.state != MfState::TextOpen) {
+    d->textPlacement() = TextPlacement{};
+    d->textOpcode = kPpText;
+  }
+  return textPiece(c, st, *d);
+}
+
+int16_t applicationData(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!st.legacy) return kContinue;
+  Cursor c(params, length);
+  int32_t id = 0;
+  if (readFailed(readInteger(c, st.prec.integer, id), kModule, __LINE__)) return kFailure;
+  if (id == kContinueText) st.continueText = true;
+  if (id == kWidthCorrection) st.legacyWidthCorrection = true;
+  return kContinue;
+}
+
+}  // namespace cgm

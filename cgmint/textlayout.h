@@ -1,0 +1,72 @@
+// Measuring and placing text: width tables scaled to a font height, the
+// width of a string by its table, and the alignment of the pieces of one
+// text (a TEXT and its APPEND TEXTs) into device rectangles, turned with the
+// character orientation when the text is rotated. Portable.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "cgmint/cgmtypes.h"
+
+namespace cgm {
+
+constexpr int kMaxTextPieces = 50;
+
+// Advance widths of the 256 character codes as 16.16 numbers: fractions of
+// the font size in a raw table, device units in a scaled one.
+using WidthTable = std::array<Fixed, 256>;
+
+// The legacy width correction that APPLICATION DATA 4 switches on.
+constexpr Fixed kLegacyWidthCorrection = 76459;
+
+// Multiplier that turns a raw table into a scaled one: the x aspect factor
+// times the logical font height (16.16 device units) times the character
+// expansion factor, and the legacy correction when it is on.
+Fixed widthScale(Fixed xFactor, Fixed logicalHeight, Fixed expansion, bool legacyCorrection);
+void scaleWidthTable(const WidthTable& raw, Fixed scale, WidthTable& scaled);
+
+// The width of `chars` in device units: the sum of their scaled widths and
+// `spacing` (16.16 device units) per character, rounded.
+int32_t measureWithTable(const WidthTable& scaled, std::span<const uint8_t> chars, Fixed spacing);
+
+// The turn of rotated text: the angle of its base line in whole degrees
+// counter-clockwise as seen on the device (0 to 359), the way escapements
+// count.
+struct TextRotation {
+  int16_t degrees = 0;
+  double cos = 1.0;
+  double sin = 0.0;
+};
+
+// The rotation of text with `orientation` (x up, y up, x base, y base with
+// y in device direction), or nothing when the base line runs to the right.
+std::optional<TextRotation> textRotation(const int32_t (&orientation)[4]);
+
+// One piece of a text: what measuring gave and where alignment puts it.
+struct TextPiece {
+  int32_t width = 0;
+  int16_t ascent = 0;
+  int16_t descent = 0;
+  uint32_t record = 0;  // where the piece's record lies, for the builder
+  DevRect rect;         // the (rotated) piece's bounding rectangle
+  DevPoint origin;      // top-left corner of the unrotated cell, rotated
+  DevPoint corners[4];  // the cell's corners, rotated (top-left clockwise)
+};
+
+struct TextPlacement {
+  DevPoint at;  // the text position
+  int16_t horizontal = 0;
+  int16_t vertical = 0;
+  std::optional<int32_t> restrictedWidth;
+  std::optional<TextRotation> rotation;
+};
+
+// Places every piece left to right from the text position by the
+// alignment; returns the x where the text ends (its continuation
+// position), or nothing for an unknown vertical alignment.
+std::optional<int32_t> alignPieces(std::span<TextPiece> pieces, const TextPlacement& placement);
+
+}  // namespace cgm
