@@ -94,6 +94,17 @@ class DiscardOutput : public cgm::DrawOutput {
   bool appendCellBitmap(const cgm::DevRect&, const cgm::MonoBitmap&) override { return true; }
   bool printing() const override { return false; }
   void noteLineWidth(int16_t) override {}
+  void fontChanged(cgm::CgmState&) override {}
+  int textState(cgm::CgmState&) override { return 1; }
+  bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
+    piece.width = static_cast<int32_t>(8 * chars.size());
+    return true;
+  }
+  bool appendText(uint8_t, uint8_t, std::span<const uint8_t> payload, uint32_t&) override {
+    bytes += payload.size() + 12;
+    return true;
+  }
+  void placeText(uint8_t, const cgm::TextPiece&, std::optional<cgm::TextRotation>) override {}
   std::size_t bytes = 0;
 };
 

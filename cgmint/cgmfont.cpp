@@ -63,7 +63,11 @@ void ReadTextMetrics(FontTable& table, HDC measure) {
 LOGFONTA FontEntryLogFont(const FontEntry& entry, int height, int escapement) {
   const cgm::FontFace& f = entry.def.face;
   LOGFONTA log{};
-  log.lfHeight = height;
+  // The height is the font's size (its em), which the width tables are in
+  // units of, not the height of its character cell: faces differ widely in
+  // how far their cells reach above and below the em, and a cell height
+  // would give each face its own glyph size for the same widths.
+  log.lfHeight = -height;
   log.lfEscapement = escapement;
   log.lfOrientation = escapement;
   log.lfWeight = f.weight;

@@ -44,8 +44,8 @@ struct FontTable {
   HFONT passPrevious = nullptr;
 };
 
-// The logical font of `entry` at `height` device units, turned by
-// `escapement` tenths of a degree.
+// The logical font of `entry` whose size (em) is `height` device units,
+// turned by `escapement` tenths of a degree.
 LOGFONTA FontEntryLogFont(const FontEntry& entry, int height, int escapement = 0);
 
 // Makes the table from the metafile's FONT LIST (or the built-in table when

@@ -9,9 +9,31 @@ BUILD_DIR=${1:-build}
 mkdir -p "$BUILD_DIR"
 PREFIX=$(cd "$BUILD_DIR" && pwd)/wineprefix
 STAMP="$PREFIX/.brisel-prefix-ready"
-SETTINGS_VERSION=2
+SETTINGS_VERSION=3
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+
+# The viewer's font mapping goes into WIN.INI as the installer puts it there
+# for users: the [ZarvikFonts] section of res/fontmap/font.ini replaces the
+# one in the prefix whenever the two differ.
+write_font_mapping() {
+  ini="$PREFIX/drive_c/windows/win.ini"
+  [ -f "$ini" ] || : > "$ini"
+  awk -v map="$ROOT/res/fontmap/font.ini" '
+    function section_of(line) { sub(/\r$/, "", line); return line ~ /^\[/ ? tolower(line) : "" }
+    { s = section_of($0); if (s != "") skipping = (s == "[zarvikfonts]"); if (!skipping) print }
+    END {
+      while ((getline line < map) > 0) {
+        s = section_of(line)
+        if (s != "") copying = (s == "[zarvikfonts]")
+        sub(/\r$/, "", line)
+        if (copying && line !~ /^;/) printf "%s\r\n", line
+      }
+    }' "$ini" > "$ini.new"
+  if cmp -s "$ini" "$ini.new"; then rm -f "$ini.new"; else mv "$ini.new" "$ini"; fi
+}
 
 if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$SETTINGS_VERSION" ]; then
+  write_font_mapping
   exit 0
 fi
 
@@ -40,5 +62,39 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >
 for font in /usr/share/wine/fonts/*.ttf; do
   [ -f "$font" ] && cp -f "$font" "$PREFIX/drive_c/windows/Fonts/"
 done
+# Windows face names resolve to the metric-compatible URW faces, so that text
+# is drawn in the faces the font mapping names.
+REG="$PREFIX/brisel-fonts.reg"
+{
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  while IFS='=' read -r face urw; do
+    printf '"%s"="%s"\r\n' "$face" "$urw"
+  done <<'FACES'
+Times New Roman=Nimbus Roman
+Tms Rmn=Nimbus Roman
+Times=Nimbus Roman
+Arial=Nimbus Sans
+Helv=Nimbus Sans
+Helvetica=Nimbus Sans
+Arial Narrow=Nimbus Sans Narrow
+Helvetica-Narrow=Nimbus Sans Narrow
+Courier New=Nimbus Mono PS
+Courier=Nimbus Mono PS
+Symbol=Standard Symbols PS
+Wingdings=D050000L
+ZapfDingbats=D050000L
+Century Gothic=URW Gothic
+AvantGarde=URW Gothic
+Bookman Old Style=URW Bookman
+Bookman=URW Bookman
+Century Schoolbook=C059
+NewCenturySchlbk=C059
+Book Antiqua=P052
+Palatino=P052
+ZapfChancery=Z003
+FACES
+} > "$REG"
+wine regedit /S "$(winepath -w "$REG")" >/dev/null 2>&1
 wineserver -w
+write_font_mapping
 echo "$SETTINGS_VERSION" > "$STAMP"
