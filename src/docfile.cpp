@@ -1,5 +1,7 @@
 #include "src/docfile.h"
 
+#include <algorithm>
+
 #include "src/bereader.h"
 
 namespace qdoc {
@@ -93,6 +95,20 @@ std::string WithExtension(const std::string& path, const std::string& extension)
   size_t dot = path.find('.', base == std::string::npos ? 0 : base + 1);
   if (dot == std::string::npos) return path + "." + extension;
   return path.substr(0, dot + 1) + extension;
+}
+
+WordPositionRange WordPositionRangeOf(uint32_t start, uint32_t end, const uint32_t* next, uint32_t tableOffset) {
+  if (end < start || (next && end > *next) || end == tableOffset) return {};
+  return {start, std::min<uint32_t>((end - start) / kWordPositionSize, kMaxWordPositions)};
+}
+
+std::vector<WordPosition> DecodeWordPositions(std::span<const uint8_t> bytes) {
+  std::vector<WordPosition> out;
+  for (size_t at = 0; at + kWordPositionSize <= bytes.size(); at += kWordPositionSize) {
+    const auto u16 = [&](size_t o) { return static_cast<uint16_t>((bytes[at + o] << 8) | bytes[at + o + 1]); };
+    out.push_back({u16(0), u16(2), u16(4), u16(6)});
+  }
+  return out;
 }
 
 }  // namespace qdoc

@@ -61,4 +61,31 @@ std::string VolumePath(const std::string& name, int documentIndex, int documents
 // name) replaced by `extension` ("DOC", "cgm", "CGM").
 std::string WithExtension(const std::string& path, const std::string& extension);
 
+// Word position table: where an acronym's expansion stands on a page.
+struct WordPosition {
+  uint16_t acronym;  // acronym number
+  uint16_t element;  // text element of the page, from 0
+  uint16_t first;    // first character within its text
+  uint16_t count;    // number of characters
+  friend bool operator==(const WordPosition&, const WordPosition&) = default;
+};
+constexpr size_t kWordPositionSize = 8;
+// More entries than this for one page are not read.
+constexpr uint32_t kMaxWordPositions = 16384;
+
+// Page p's entries from the table's offsets of pages p and p + 1 (`start`,
+// `end`) and, before the last page, of page p + 2 (`next`); offsets are
+// relative to the table at `tableOffset`. A count of 0 means the page has
+// none: the offsets run backwards, past the next page, or end at the
+// table's own offset.
+struct WordPositionRange {
+  uint32_t start = 0;
+  uint32_t count = 0;
+};
+WordPositionRange WordPositionRangeOf(uint32_t start, uint32_t end, const uint32_t* next, uint32_t tableOffset);
+
+// The entries of `bytes` (big-endian, 8 bytes each; a trailing part entry
+// is ignored).
+std::vector<WordPosition> DecodeWordPositions(std::span<const uint8_t> bytes);
+
 }  // namespace qdoc

@@ -7,6 +7,15 @@
 
 #include <cstdint>
 
+// One page of the word position cache: its page (0 = unused), the number
+// of entries and the block holding them (qdoc::WordPosition each).
+struct WordPositionEntry {
+  int16_t page;
+  int16_t count;
+  HGLOBAL entries;
+};
+constexpr int kWordPositionPages = 16;
+
 struct InstanceState {
   int16_t documentNumber;  // 0-based position in the library; -1 = none
   HWND mainWindow;
@@ -35,6 +44,9 @@ struct InstanceState {
   HFILE documentFile;  // 0 or -1 = none
   OFSTRUCT documentReopen;
   char headerTexts[3][6];  // two document dates and the version text
+  uint32_t wordTableOffset;
+  int16_t hasWordTable;
+  WordPositionEntry wordPositions[kWordPositionPages];
 };
 
 // One entry of a document's chapter table, as InstanceState::chapterTable

@@ -17,6 +17,7 @@
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/winutil.h"
+#include "src/wordpos.h"
 #include "view/view.h"
 
 namespace {
@@ -47,10 +48,6 @@ int PageQuery(int page, int cacheSize, HGLOBAL* cache, void* user, HWND window, 
   return cgm_PreparePicture(page, cacheSize, cache, static_cast<CgmApiContext*>(user), window, rect, width, height,
                             mode, nullptr, true) != nullptr;
 }
-
-// The word position cache arrives with found-word highlighting; closing
-// the view has nothing to free until then.
-void WordPositionsFree(int) {}
 
 struct Failure {
   int error;
@@ -162,7 +159,12 @@ bool BuildSearchRecord(InstanceState& state, const qdoc::Header& h) {
 }
 
 void ReleaseDocumentView(InstanceState& state) {
-  if (state.pageView) VW_DESTROY(state.pageView);
+  // Destroying the view empties the word position cache through its close
+  // callback.
+  if (state.pageView)
+    VW_DESTROY(state.pageView);
+  else
+    WordPositionsFree(state);
   state.pageView = nullptr;
   cgm_FreeContext(static_cast<CgmApiContext*>(state.interpreter));
   state.interpreter = nullptr;
@@ -194,7 +196,7 @@ void ShowPages(HWND main, InstanceState& state, const std::string& documentPath)
   }
   RECT margin{0, 0, 16, 32000};
   state.pageView = VW_CREATE(Instance().instance, main, 1, 1, 1, pageCount, pageCount, 0, width, height, 24, 24,
-                             PageLabel, nullptr, ReleaseObjects, WordPositionsFree, DrawPage, SetTransform, nullptr,
+                             PageLabel, nullptr, ReleaseObjects, static_cast<void (*)(int)>(WordPositionsFree), DrawPage, SetTransform, nullptr,
                              &margin, PageQuery, context);
   if (!state.pageView) return;
   if (state.currentPage > 1) VW_GOTO(state.pageView, state.currentPage, 0, 0);
@@ -271,6 +273,8 @@ int DocumentOpenDefault(HWND main, int index, HFILE master) {
   state.chapterCount = static_cast<int16_t>(header.chapterCount);
   for (size_t i = 0; i < header.parts.size(); ++i) state.partRanges[i] = static_cast<int16_t>(header.parts[i]);
   state.documentSearchAvailable = static_cast<int16_t>(header.hasKeywordIndex);
+  state.wordTableOffset = header.wordTableOffset;
+  state.hasWordTable = header.hasWordTable != 0 ? 1 : 0;
   state.currentPage = 1;
   state.jumpTarget = 1;
   GlobalFreeClear(state.chapterTable);

@@ -94,5 +94,34 @@ TEST(DocumentFile, VolumeDirectoriesAndExtensions) {
   EXPECT_EQ(WithExtension("TM1", "DOC"), "TM1.DOC");
 }
 
+TEST(DocumentFile, WordPositionRangesOfAPage) {
+  struct Case {
+    const char* name;
+    uint32_t start, end;
+    bool hasNext;
+    uint32_t next;
+    uint32_t count;
+  };
+  // The table stands at offset 1000 of the file.
+  static constexpr Case kCases[] = {
+      {"two entries", 88, 104, true, 120, 2},
+      {"last page", 88, 112, false, 0, 3},
+      {"no entries", 88, 88, true, 96, 0},
+      {"backwards", 104, 88, true, 120, 0},
+      {"past the next page", 88, 130, true, 120, 0},
+      {"ends at the table's offset", 88, 1000, false, 0, 0},
+      {"part entry ignored", 88, 101, true, 120, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const WordPositionRange r = WordPositionRangeOf(c.start, c.end, c.hasNext ? &c.next : nullptr, 1000);
+    EXPECT_EQ(r.count, c.count);
+    EXPECT_TRUE(c.count == 0 || r.start == c.start);
+  }
+  EXPECT_EQ(WordPositionRangeOf(0, 0xFFFFFFF8u, nullptr, 1000).count, kMaxWordPositions);
+  const uint8_t bytes[] = {0, 7, 0, 3, 0, 12, 0, 9, 1, 0, 0, 0, 0, 1, 0, 2, 0xFF};
+  EXPECT_EQ(DecodeWordPositions(bytes), (std::vector<WordPosition>{{7, 3, 12, 9}, {256, 0, 1, 2}}));
+}
+
 }  // namespace
 }  // namespace qdoc
