@@ -29,8 +29,15 @@ bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out);
 }
 
-std::optional<BuiltPages> PagesOf(const DocumentSpec& d, const BuildOptions& options, std::string& error) {
-  if (d.content) return TypesetDocument(d, options.afmDir, error);
+// The width tables are read once, when the first typeset document needs
+// them: a library of page files alone does not depend on the metric files.
+std::optional<BuiltPages> PagesOf(const DocumentSpec& d, const BuildOptions& options,
+                                  std::optional<TextMeasure>& measure, std::string& error) {
+  if (d.content) {
+    if (!measure) measure = TextMeasure::Load(options.afmDir, error);
+    if (!measure) return std::nullopt;
+    return TypesetDocument(d, *measure, error);
+  }
   std::optional<std::vector<uint8_t>> file = ReadWhole(d.source);
   if (!file) {
     error = "document " + d.number + ": cannot read " + d.source;
@@ -72,12 +79,13 @@ std::string Assemble(const Manifest& m, const BuildOptions& options, std::vector
   master.termsPerBlock = m.termsPerBlock;
   std::map<std::string, std::pair<std::vector<uint16_t>, bool>> global;
   std::vector<std::vector<uint16_t>> spellingDocs(acronyms.size());
+  std::optional<TextMeasure> measure;
 
   for (size_t k = 0; k < m.documents.size(); ++k) {
     const DocumentSpec& d = m.documents[k];
     const uint16_t docNumber = static_cast<uint16_t>(k + 1);
     std::string error;
-    std::optional<BuiltPages> pages = PagesOf(d, options, error);
+    std::optional<BuiltPages> pages = PagesOf(d, options, measure, error);
     if (!pages) return error;
     if (pages->positions.size() > 0xFFFF) return "document " + d.number + ": more than 65535 pages";
     const uint16_t pageCount = static_cast<uint16_t>(pages->positions.size());
@@ -173,9 +181,15 @@ std::string BuildLibrary(const Manifest& m, const std::string& targetDir, const 
 
   const fs::path temp = target.string() + ".tmp-mklib";
   fs::remove_all(temp, ec);
+  // Outputs of one volume directory follow each other, so the directory is
+  // made once per run of them rather than checked for every file.
+  fs::path madeDir;
   for (const Output& o : outputs) {
     const fs::path path = temp / o.relative;
-    fs::create_directories(path.parent_path(), ec);
+    if (path.parent_path() != madeDir) {
+      madeDir = path.parent_path();
+      fs::create_directories(madeDir, ec);
+    }
     if (ec || !WriteWhole(path, o.bytes)) {
       fs::remove_all(temp, ec);
       return "cannot write " + path.string();

@@ -252,9 +252,7 @@ std::optional<BuiltPages> DocumentSetter::run(std::string& error) {
 
 }  // namespace
 
-std::optional<BuiltPages> TypesetDocument(const DocumentSpec& doc, const std::string& afmDir, std::string& error) {
-  std::optional<TextMeasure> measure = TextMeasure::Load(afmDir, error);
-  if (!measure) return std::nullopt;
-  DocumentSetter setter(doc, *measure);
+std::optional<BuiltPages> TypesetDocument(const DocumentSpec& doc, const TextMeasure& measure, std::string& error) {
+  DocumentSetter setter(doc, measure);
   return setter.run(error);
 }

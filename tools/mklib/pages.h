@@ -10,6 +10,7 @@
 
 #include "tools/mklib/docfile.h"
 #include "tools/mklib/manifest.h"
+#include "tools/mklib/typeset.h"
 
 struct BuiltPages {
   std::vector<uint8_t> pageFile;
@@ -19,7 +20,7 @@ struct BuiltPages {
   std::array<PageRange, kPartCount> parts{};
 };
 
-// Typesets a document's content into pages with the width tables of
-// `afmDir`; nothing, with a message, when a width table cannot be loaded or
+// Typesets a document's content into pages measured with `measure`, which
+// the caller loads once for the whole library; nothing, with a message, when
 // the document would exceed 65535 pages.
-std::optional<BuiltPages> TypesetDocument(const DocumentSpec& doc, const std::string& afmDir, std::string& error);
+std::optional<BuiltPages> TypesetDocument(const DocumentSpec& doc, const TextMeasure& measure, std::string& error);

@@ -16,16 +16,18 @@ std::optional<TextMeasure> TextMeasure::Load(const std::string& afmDir, std::str
   return m;
 }
 
-int32_t TextMeasure::width(int font, int32_t size, std::string_view text) const {
+int64_t TextMeasure::units(int font, std::string_view text) const {
   const WidthTable& t = tables_.at(static_cast<size_t>(font - 1));
   int64_t sum = 0;
   for (char c : text) sum += t[static_cast<uint8_t>(c)];
-  return static_cast<int32_t>(sum * size / 65536);
+  return sum;
 }
 
 std::string PrintableText(std::string_view text) {
-  std::string s;
-  for (char c : text) s += (c >= 0x20 && c < 0x7F) ? c : '?';
+  std::string s(text);
+  for (char& c : s) {
+    if (c < 0x20 || c >= 0x7F) c = '?';
+  }
   return s;
 }
 
@@ -64,20 +66,30 @@ void PageLayout::line(int font, int32_t size, std::string_view s, int32_t indent
 void PageLayout::paragraph(std::string_view s, int font, int32_t size, int32_t indent) {
   const std::string clean = PrintableText(s);
   const int32_t room = kRight - kLeft - indent;
+  const int64_t space = measure_.units(font, " ");
+  // The line's advance is kept as a sum of unscaled advances, so that each
+  // word is measured once rather than the whole line again.
   std::string lineText;
+  int64_t lineUnits = 0;
   size_t at = 0;
   while (at < clean.size()) {
     size_t end = clean.find(' ', at);
     if (end == std::string::npos) end = clean.size();
-    const std::string word = clean.substr(at, end - at);
+    const std::string_view word = std::string_view(clean).substr(at, end - at);
     at = end + 1;
     if (word.empty()) continue;
-    const std::string candidate = lineText.empty() ? word : lineText + " " + word;
-    if (!lineText.empty() && measure_.width(font, size, candidate) > room) {
+    const int64_t wordUnits = measure_.units(font, word);
+    if (lineText.empty()) {
+      lineText = word;
+      lineUnits = wordUnits;
+    } else if (TextMeasure::scaled(lineUnits + space + wordUnits, size) > room) {
       line(font, size, lineText, indent);
       lineText = word;
+      lineUnits = wordUnits;
     } else {
-      lineText = candidate;
+      lineText += ' ';
+      lineText += word;
+      lineUnits += space + wordUnits;
     }
   }
   if (!lineText.empty()) line(font, size, lineText, indent);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,11 @@ class TextMeasure {
   // one cannot be loaded.
   static std::optional<TextMeasure> Load(const std::string& afmDir, std::string& error);
   // The advance of `text` in page units at `size` tenths of a point.
-  int32_t width(int font, int32_t size, std::string_view text) const;
+  int32_t width(int font, int32_t size, std::string_view text) const { return scaled(units(font, text), size); }
+  // The unscaled advance (16.16 ems) of `text`: advances add up before
+  // scaling, so a line can be measured word by word.
+  int64_t units(int font, std::string_view text) const;
+  static int32_t scaled(int64_t units, int32_t size) { return static_cast<int32_t>(units * size / 65536); }
 
  private:
   std::array<WidthTable, std::size(kFontNames)> tables_{};
