@@ -1,0 +1,396 @@
+// cgmrender as a user runs it: a separate process with its exit status, its
+// output and the PNG files it writes, over a generated page file and over the
+// shared corpus, where every file must be drawn or refused, never anything
+// else.
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <wincodec.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/cgmwrite/cgmwrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD kTimeoutMs = 30000;
+constexpr DWORD kHung = 0xFFFFFFFF;
+
+// The program beside this test's build directory.
+std::string ToolPath() {
+  char module[MAX_PATH];
+  GetModuleFileNameA(nullptr, module, sizeof module);
+  const fs::path tool = fs::path(module).parent_path() / "../../tools/cgmrender/cgmrender.exe";
+  return fs::weakly_canonical(tool).make_preferred().string();
+}
+
+// A new directory for one test's files, with a trailing backslash.
+std::string NewTempDirectory() {
+  static int made = 0;
+  const fs::path dir = fs::temp_directory_path() /
+                       ("cgmrender-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
+  fs::create_directories(dir);
+  return dir.string() + "\\";
+}
+
+// The text of a file, with the carriage returns of Windows line ends
+// dropped.
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::erase(text, '\r');
+  return text;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct ToolRun {
+  DWORD status = kHung;
+  std::string out, err;
+};
+
+HANDLE InheritableFile(const std::string& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+}
+
+// Runs cgmrender with `args`; a process still running after the timeout is
+// ended and reported as hung.
+ToolRun RunTool(const std::string& args, const std::string& scratch) {
+  const std::string outPath = scratch + "stdout.txt", errPath = scratch + "stderr.txt";
+  HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  const std::string tool = ToolPath();
+  std::string command = "\"" + tool + "\" " + args;
+  PROCESS_INFORMATION info{};
+  ToolRun run;
+  if (CreateProcessA(tool.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &info)) {
+    if (WaitForSingleObject(info.hProcess, kTimeoutMs) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(info.hProcess, &run.status);
+    } else {
+      TerminateProcess(info.hProcess, kHung);
+      WaitForSingleObject(info.hProcess, INFINITE);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  run.out = ReadText(outPath);
+  run.err = ReadText(errPath);
+  return run;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// What a PNG file holds, read back through the imaging component.
+struct Png {
+  bool valid = false;  // a PNG without an alpha channel, fully decoded
+  UINT width = 0, height = 0;
+  // Every pixel has the colour of the first one or the light grey that
+  // the screen shows beside a picture smaller than the page.
+  bool blank = true;
+};
+
+constexpr uint32_t kBesideThePicture = 0xC0C0C0;
+
+// GDI leaves the fourth byte of every pixel at 0: read as alpha, it would
+// make the whole picture transparent.
+bool HasAlpha(const WICPixelFormatGUID& format) {
+  return format == GUID_WICPixelFormat32bppBGRA || format == GUID_WICPixelFormat32bppRGBA ||
+         format == GUID_WICPixelFormat64bppRGBA || format == GUID_WICPixelFormat32bppPBGRA;
+}
+
+Png ReadPng(const std::string& path) {
+  Png png;
+  IWICImagingFactory* factory = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                              reinterpret_cast<void**>(&factory)))) {
+    return png;
+  }
+  const std::wstring wide = fs::path(path).wstring();
+  IWICBitmapDecoder* decoder = nullptr;
+  IWICBitmapFrameDecode* frame = nullptr;
+  IWICFormatConverter* converter = nullptr;
+  GUID container{};
+  WICPixelFormatGUID format{};
+  if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                   WICDecodeMetadataCacheOnDemand, &decoder)) &&
+      SUCCEEDED(decoder->GetContainerFormat(&container)) && container == GUID_ContainerFormatPng &&
+      SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&png.width, &png.height)) &&
+      SUCCEEDED(frame->GetPixelFormat(&format)) && !HasAlpha(format) &&
+      SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+      SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                      WICBitmapPaletteTypeCustom))) {
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(png.width) * png.height);
+    png.valid = SUCCEEDED(converter->CopyPixels(nullptr, png.width * 4, static_cast<UINT>(pixels.size() * 4),
+                                                reinterpret_cast<BYTE*>(pixels.data())));
+    for (uint32_t p : pixels) {
+      p &= 0xFFFFFF;
+      png.blank = png.blank && (p == (pixels[0] & 0xFFFFFF) || p == kBesideThePicture);
+    }
+  }
+  if (converter) converter->Release();
+  if (frame) frame->Release();
+  if (decoder) decoder->Release();
+  factory->Release();
+  return png;
+}
+
+// The first line of --list: "FILE: N pictures, page W x H pixels, ...",
+// then a line of column names and one row per picture.
+struct Listing {
+  int pictures = 0, width = 0, height = 0;
+  std::vector<std::string> rows;  // "n position bytes"
+};
+
+Listing ParseListing(const std::string& text) {
+  Listing l;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  const std::size_t count = line.rfind(": ", line.find(" picture"));
+  const std::size_t page = line.find(", page ");
+  if (count != std::string::npos && page != std::string::npos) {
+    std::sscanf(line.c_str() + count, ": %d", &l.pictures);
+    std::sscanf(line.c_str() + page, ", page %d x %d", &l.width, &l.height);
+  }
+  std::getline(in, line);
+  while (std::getline(in, line)) l.rows.push_back(line);
+  return l;
+}
+
+class CgmRender : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+  void TearDown() override {
+    CoUninitialize();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string dir = NewTempDirectory();
+};
+
+// Three pictures of a square page: picture k draws a polyline of three
+// points at height 10k and a filled rectangle; picture 2 also carries a
+// text.
+struct Book {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> positions;
+};
+
+Book MakeBook() {
+  cgmw::Writer w;
+  Book book;
+  w.beginMetafile("RENDER BOOK");
+  w.metafileVersion(1);
+  for (int k = 1; k <= 3; ++k) {
+    book.positions.push_back(static_cast<uint32_t>(w.size()));
+    w.beginPicture("P" + std::to_string(k));
+    w.vdcExtent({0, 0}, {1000, 1000});
+    w.colourSelectionMode(1);
+    w.backgroundColour({255, 255, 255});
+    w.beginPictureBody();
+    w.lineColour(cgmw::Colour::direct({255, 0, 0}));
+    w.polyline({{100, 10 * k}, {500, 10 * k + 50}, {900, 10 * k}});
+    w.interiorStyle(1);
+    w.fillColour(cgmw::Colour::direct({0, 0, 255}));
+    w.rectangle({200, 200}, {600, 700});
+    if (k == 2) w.text({100, 900}, true, "Page two");
+    w.endPicture();
+  }
+  w.endMetafile();
+  book.bytes = w.take();
+  return book;
+}
+
+TEST_F(CgmRender, ListsThePicturesWithTheirPositionsAndLengths) {
+  const Book book = MakeBook();
+  const std::string file = dir + "book.cgm";
+  WriteBytes(file, book.bytes);
+  const ToolRun run = RunTool("--list " + Quoted(file), dir);
+  ASSERT_EQ(run.status, 0u) << run.err;
+  const Listing l = ParseListing(run.out);
+  EXPECT_EQ(l.pictures, 3);
+  EXPECT_GT(l.width, 0);
+  EXPECT_EQ(l.width, l.height) << "a square extent gives a square page";
+  EXPECT_NE(run.out.find("\"RENDER BOOK\""), std::string::npos) << run.out;
+  ASSERT_EQ(l.rows.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k + 1);
+    const uint32_t end = k + 1 < 3 ? book.positions[k + 1] : static_cast<uint32_t>(book.bytes.size());
+    const std::string expected = std::to_string(k + 1) + " " + std::to_string(book.positions[k]) + " " +
+                                 std::to_string(end - book.positions[k]);
+    EXPECT_EQ(l.rows[k], expected);
+  }
+}
+
+TEST_F(CgmRender, DrawsThePicturesAskedForAtTheSizeAskedFor) {
+  const std::string file = dir + "book.cgm";
+  WriteBytes(file, MakeBook().bytes);
+  const Listing page = ParseListing(RunTool("--list " + Quoted(file), dir).out);
+  ASSERT_GT(page.width, 0);
+  struct Case {
+    const char* options;
+    std::vector<int> pictures;
+    UINT width, height;
+  };
+  const auto half = static_cast<UINT>(std::lround(page.width / 2.0));
+  const Case cases[] = {
+      {"", {1, 2, 3}, static_cast<UINT>(page.width), static_cast<UINT>(page.height)},
+      {"--picture 2 --width 300", {2}, 300, 300},
+      {"--zoom 50", {1, 2, 3}, half, half},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string out = dir + "case" + std::to_string(++n);
+    const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(out) + " " + c.options, dir);
+    ASSERT_EQ(run.status, 0u) << run.err;
+    for (int k = 1; k <= 3; ++k) {
+      const std::string png = out + "-" + std::to_string(k) + ".png";
+      const bool wanted = std::find(c.pictures.begin(), c.pictures.end(), k) != c.pictures.end();
+      ASSERT_EQ(fs::exists(png), wanted) << png;
+      if (!wanted) continue;
+      const Png p = ReadPng(png);
+      EXPECT_TRUE(p.valid) << png;
+      EXPECT_EQ(p.width, c.width);
+      EXPECT_EQ(p.height, c.height);
+      EXPECT_FALSE(p.blank) << "the rectangle and the line are drawn";
+    }
+  }
+}
+
+TEST_F(CgmRender, DumpsOneLinePerPagePictureRecord) {
+  const std::string file = dir + "book.cgm";
+  WriteBytes(file, MakeBook().bytes);
+  const ToolRun run = RunTool("--dump " + Quoted(file) + " --picture 2", dir);
+  ASSERT_EQ(run.status, 0u) << run.err;
+  std::istringstream in(run.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines.front().rfind("0 header slot=0 rect=0,0,", 0), 0u) << lines.front();
+  EXPECT_NE(lines.front().find(" picture=2 background=#ffffff"), std::string::npos) << lines.front();
+  EXPECT_EQ(lines.back().rfind(std::to_string(lines.size() - 1) + " end ", 0), 0u) << lines.back();
+  bool polyline = false, rectangle = false;
+  for (const std::string& line : lines) {
+    polyline = polyline ||
+               (line.find(" polyline ") != std::string::npos && line.find(" points=3 ") != std::string::npos);
+    rectangle = rectangle || line.find(" rectangle-filled ") != std::string::npos;
+    // Text records print their characters once the display pass writes them.
+    if (line.find(" text slot=") != std::string::npos) {
+      EXPECT_NE(line.find("text=\"Page two\""), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(polyline) << run.out;
+  EXPECT_TRUE(rectangle) << run.out;
+}
+
+TEST_F(CgmRender, RefusesAndFailsWithTheirOwnStatusAndAMessage) {
+  const std::string book = dir + "book.cgm";
+  WriteBytes(book, MakeBook().bytes);
+  const std::string clearText = dir + "clear.cgm";
+  const std::string text = "BEGMF 'clear';\nMFVERSION 1;\nENDMF;\n";
+  WriteBytes(clearText, std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string realVdc = dir + "real.cgm";
+  cgmw::Writer w;
+  w.beginMetafile("REAL");
+  w.vdcType(1);
+  w.beginPicture("P1");
+  w.beginPictureBody();
+  w.endPicture();
+  w.endMetafile();
+  WriteBytes(realVdc, w.take());
+  const std::string empty = dir + "empty.cgm";
+  WriteBytes(empty, {});
+
+  struct Case {
+    std::string args;
+    DWORD status;
+    std::string message;  // a part of stderr
+  };
+  const Case cases[] = {
+      {Quoted(clearText) + " -o " + Quoted(dir + "x"), 2, "not a binary metafile"},
+      {Quoted(empty) + " -o " + Quoted(dir + "x"), 2, "not a binary metafile"},
+      {Quoted(realVdc) + " -o " + Quoted(dir + "x"), 2, "no picture the interpreter can read"},
+      {Quoted(dir + "missing.cgm") + " -o " + Quoted(dir + "x"), 1, "cannot open"},
+      {Quoted(book) + " -o " + Quoted(dir + "no\\such\\dir\\x"), 1, "no\\such\\dir\\x-1.png"},
+      {Quoted(book) + " -o " + Quoted(dir + "x") + " --picture 4", 1, "no picture 4"},
+      {Quoted(book) + " --width 10 --zoom 10 -o x", 1, "exclude each other"},
+      {"--dump " + Quoted(book), 1, "needs --picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = RunTool(c.args, dir);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// Every corpus file is drawn (a valid PNG of the page size per picture) or
+// refused with status 2 and a message naming it, whole or for the pictures
+// the interpreter cannot build; nothing else, and never a crash or a hang.
+TEST_F(CgmRender, EveryCorpusFileIsDrawnOrRefused) {
+  std::error_code ec;
+  if (!fs::is_directory(BRISEL_CORPUS_DIR, ec)) GTEST_SKIP() << "no corpus at " << BRISEL_CORPUS_DIR;
+  int drawn = 0, partly = 0, refused = 0, pngs = 0, inked = 0, index = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(BRISEL_CORPUS_DIR, ec)) {
+    if (!e.is_regular_file()) continue;
+    const std::string file = e.path().string();
+    SCOPED_TRACE(file);
+    const ToolRun list = RunTool("--list " + Quoted(file), dir);
+    ASSERT_TRUE(list.status == 0 || list.status == 2) << list.status << " " << list.err;
+    if (list.status == 2) {
+      EXPECT_NE(list.err.find(file), std::string::npos) << "the message names the file: " << list.err;
+      ++refused;
+      continue;
+    }
+    const Listing l = ParseListing(list.out);
+    ASSERT_GT(l.pictures, 0) << list.out;
+    const std::string out = dir + "corpus" + std::to_string(++index);
+    const ToolRun render = RunTool(Quoted(file) + " -o " + Quoted(out), dir);
+    ASSERT_TRUE(render.status == 0 || render.status == 2) << render.status << " " << render.err;
+    if (render.status == 2) {
+      EXPECT_NE(render.err.find(file), std::string::npos) << render.err;
+    }
+    for (int k = 1; k <= l.pictures; ++k) {
+      const std::string png = out + "-" + std::to_string(k) + ".png";
+      // Only a refused picture may be missing.
+      if (render.status == 2 && !fs::exists(png)) continue;
+      const Png p = ReadPng(png);
+      EXPECT_TRUE(p.valid) << png;
+      EXPECT_EQ(p.width, static_cast<UINT>(l.width)) << png;
+      EXPECT_EQ(p.height, static_cast<UINT>(l.height)) << png;
+      ++pngs;
+      if (!p.blank) ++inked;
+      DeleteFileA(png.c_str());
+    }
+    ++(render.status == 0 ? drawn : partly);
+  }
+  std::printf("corpus: %d files drawn, %d partly refused, %d refused; %d pictures drawn, %d not blank\n",
+              drawn, partly, refused, pngs, inked);
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(inked, 0);
+}
+
+}  // namespace

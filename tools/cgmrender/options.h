@@ -1,0 +1,28 @@
+// The command line of cgmrender.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Mode { kRender, kList, kDump, kHelp };
+
+struct Options {
+  Mode mode = Mode::kRender;
+  std::string input;
+  std::string output;  // prefix of OUT-<n>.png
+  int picture = 0;     // 0: every picture
+  int width = 0;       // 0: not given
+  int zoom = 0;        // percent; 0: not given
+};
+
+// Exit statuses of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitRefused = 2;
+
+extern const char* const kUsage;
+
+// Parses the arguments after the program name. Returns the options, or
+// nothing after setting `error` to what is wrong with them.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
