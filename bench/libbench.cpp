@@ -1,5 +1,7 @@
 // Opening a library of 16,000 documents and paging its list from top to
 // bottom. Prints one line per figure as "name: value unit".
+//
+// Usage: libbench [documents] [library directory]
 #include <windows.h>
 
 #include <algorithm>
@@ -51,13 +53,21 @@ int main(int argc, char** argv) {
   Instance().instance = GetModuleHandleA(nullptr);
   if (LibraryTableCreate() != 0 || !ListBoxRegister(GetModuleHandleA(nullptr))) return 1;
 
-  std::string library = TempDirectory() + "\\lib";
-  BuildOptions options;
-  options.afmDir = "Z:\\usr\\share\\fonts\\type1\\urw-base35";
-  std::string error = BuildLibrary(LargeDocsManifest(documents), library, options);
-  if (!error.empty()) {
-    std::fprintf(stderr, "libbench: %s\n", error.c_str());
-    return 1;
+  // A library written beforehand (mklib --large-docs N DIR) saves writing
+  // it here: creating 32,000 files is slow under Wine.
+  std::string library;
+  if (argc > 2) {
+    library = argv[2];
+    if (!library.empty() && library.back() == '\\') library.pop_back();
+  } else {
+    library = TempDirectory() + "\\lib";
+    BuildOptions options;
+    options.afmDir = "Z:\\usr\\share\\fonts\\type1\\urw-base35";
+    std::string error = BuildLibrary(LargeDocsManifest(documents), library, options);
+    if (!error.empty()) {
+      std::fprintf(stderr, "libbench: %s\n", error.c_str());
+      return 1;
+    }
   }
   std::snprintf(Instance().libraryDirectory, sizeof Instance().libraryDirectory, "%s\\", library.c_str());
   std::memcpy(Instance().dialogDirectory, Instance().libraryDirectory, sizeof Instance().dialogDirectory);
@@ -77,13 +87,20 @@ int main(int argc, char** argv) {
   UpdateWindow(window);
 
   std::vector<double> pages;
+  // Each page: the key, then the list drawn; the scroll bar, which redraws
+  // when the thread is idle, is timed on its own.
+  std::vector<double> bars;
+  HWND bar = GetWindow(window, GW_CHILD);
   SendMessageA(window, WM_KEYDOWN, VK_HOME, 0);
   for (int position = 0, last = -1; position != last;) {
     last = position;
     auto t = Clock::now();
     SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW);
     pages.push_back(Milliseconds(Clock::now() - t));
+    t = Clock::now();
+    if (bar) RedrawWindow(bar, nullptr, nullptr, RDW_UPDATENOW);
+    bars.push_back(Milliseconds(Clock::now() - t));
     position = static_cast<int>(SendMessageA(window, LB_GETCURSEL, 0, 0));
   }
   double indexBytes = static_cast<double>(GlobalSize(record->listIndex));
@@ -93,7 +110,12 @@ int main(int argc, char** argv) {
   std::printf("open_library: %.1f ms\n", openMs);
   std::printf("list_pages: %zu count\n", pages.size());
   std::printf("list_page_median: %.2f ms\n", Median(pages));
+  std::vector<double> sorted = pages;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("list_page_99th_percentile: %.2f ms\n",
+              sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)]);
   std::printf("list_page_max: %.2f ms\n", pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end()));
+  std::printf("scroll_bar_redraw_median: %.2f ms\n", Median(bars));
   std::printf("list_store_per_document: %.2f bytes\n", indexBytes / documents);
   std::printf("list_text_window: %.0f bytes\n", bufferBytes);
   DestroyWindow(window);

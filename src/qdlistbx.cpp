@@ -6,6 +6,7 @@
 #include "src/listbox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -185,10 +186,21 @@ void ScrollTo(HWND window, ListControl& c, int top) {
   top = std::clamp(top, 0, ScrollMax(c));
   if (top == c.top) return;
   RECT items = ItemsRect(c);
-  ScrollWindow(window, 0, (c.top - top) * c.itemHeight, &items, &items);
+  // A jump of a whole page or more moves nothing that stays visible.
+  const int dy = (c.top - top) * c.itemHeight;
+  if (std::abs(dy) < items.bottom - items.top)
+    ScrollWindow(window, 0, dy, &items, &items);
+  else
+    InvalidateRect(window, &items, FALSE);
   c.top = top;
-  if (c.scrollBar) SetScrollPos(c.scrollBar, SB_CTL, c.top, TRUE);
-  UpdateWindow(window);
+  // The items are drawn at once; the scroll bar's thumb follows when the
+  // thread is idle, so that paging through a long list never waits for the
+  // scroll bar to redraw after every page.
+  if (c.scrollBar) {
+    SetScrollPos(c.scrollBar, SB_CTL, c.top, FALSE);
+    InvalidateRect(c.scrollBar, nullptr, FALSE);
+  }
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW);
 }
 
 void ScrollIntoView(HWND window, ListControl& c, int position) {
