@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cgmint/drawhandlers.h"
+#include "cgmint/discardout.h"
 #include "cgmint/drawout.h"
 #include "tools/cgmwrite/cgmwrite.h"
 
@@ -75,38 +76,6 @@ double MedianMs(int runs, const std::function<void()>& work) {
   return times[times.size() / 2];
 }
 
-// A drawing output that keeps nothing: the decoder and the element
-// handlers alone.
-class DiscardOutput : public cgm::DrawOutput {
- public:
-  int findLinePen(const PpPenDef&) override { return 1; }
-  int findEdgePen(PpPenDef&, bool) override { return 2; }
-  int findBrush(int16_t, int16_t, cgm::ColourValue) override { return 1; }
-  int findMarker(const PpMarkerDef&) override { return 1; }
-  bool append(uint8_t, uint8_t, const cgm::DevRect&, std::span<const uint8_t> payload) override {
-    bytes += payload.size() + 10;
-    return true;
-  }
-  bool appendPolygonBlock(uint8_t, uint8_t, const cgm::DevRect&, std::span<const uint8_t> block) override {
-    bytes += block.size();
-    return true;
-  }
-  bool appendCellBitmap(const cgm::DevRect&, const cgm::MonoBitmap&) override { return true; }
-  bool printing() const override { return false; }
-  void noteLineWidth(int16_t) override {}
-  void fontChanged(cgm::CgmState&) override {}
-  int textState(cgm::CgmState&) override { return 1; }
-  bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
-    piece.width = static_cast<int32_t>(8 * chars.size());
-    return true;
-  }
-  bool appendText(uint8_t, uint8_t, std::span<const uint8_t> payload, uint32_t&) override {
-    bytes += payload.size() + 12;
-    return true;
-  }
-  void placeText(uint8_t, const cgm::TextPiece&, std::optional<cgm::TextRotation>) override {}
-  std::size_t bytes = 0;
-};
 
 void DecoderThroughput(const std::vector<uint8_t>& page) {
   const double mb = static_cast<double>(page.size()) / (1024.0 * 1024.0);
@@ -116,7 +85,7 @@ void DecoderThroughput(const std::vector<uint8_t>& page) {
     st.map.base = kSide;
     st.reset(false);
     cgm::MemorySource source(page);
-    DiscardOutput out;
+    cgm::DiscardOutput out;
     cgm::PassConfig cfg{0, cgm::kDisplayBuffer, false, cgm::PassKind::Display};
     if (cgm::runPass(source, cfg, st, out, cgm::displayTables()) != 0) std::puts("decode failed");
     sink += out.bytes;

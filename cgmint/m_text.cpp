@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kModule = "cgmint\\m_text";
 constexpr std::size_t kMaxTextChars = 32000;
+constexpr int32_t kFarAway = 1 << 20;
 
 constexpr int16_t kNotFinal = 0;
 constexpr int16_t kFinal = 1;
@@ -96,13 +97,17 @@ int16_t textElement(uint16_t length, const uint8_t* params, CgmState& st, PassOu
     if (readFailed(readPoint(c, st.cur.vdcFormat, extent), kModule, __LINE__)) return kFailure;
     const DevPoint from = toDevice(st.map.transform, {0, 0});
     const DevPoint to = toDevice(st.map.transform, {extent.x, 0});
-    placement.restrictedWidth = std::abs(to.x - from.x);
+    const int64_t width = std::abs(static_cast<int64_t>(to.x) - from.x);
+    placement.restrictedWidth = static_cast<int32_t>(std::min<int64_t>(width, kFarAway));
   }
   VdcPoint at;
   if (readFailed(readPoint(c, st.cur.vdcFormat, at), kModule, __LINE__)) return kFailure;
-  placement.at = toDevice(st.map.transform, at);
+  // Records hold 16-bit coordinates; positions far beyond them are kept
+  // small enough that placing the text cannot overflow.
+  const DevPoint device = toDevice(st.map.transform, at);
+  placement.at = {std::clamp(device.x, -kFarAway, kFarAway), std::clamp(device.y, -kFarAway, kFarAway)};
   if (st.continueText) {
-    placement.at.x = st.textEndX;
+    placement.at.x = std::clamp(st.textEndX, -kFarAway, kFarAway);
     st.continueText = false;
   }
   placement.horizontal = st.cur.text.alignHorizontal;

@@ -1,11 +1,15 @@
 // libFuzzer target: the decoder with the handlers of classes 0 to 3 in a
-// scan and a display pass, and the parameter readers over the raw input.
+// scan pass, every handler of the display pass (drawing and text elements
+// included) on an output that keeps nothing, and the parameter readers over
+// the raw input.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "cgmint/cgmmap.h"
 #include "cgmint/cgmread.h"
+#include "cgmint/discardout.h"
+#include "cgmint/drawhandlers.h"
 #include "cgmint/handlers.h"
 
 namespace {
@@ -53,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint32_t start = size >= 2 ? ((static_cast<uint32_t>(data[0]) << 8 | data[1]) % (size + 1)) & ~1u : 0;
   if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::Description;
   cgm::MemorySource displaySource({data, size});
-  (void)cgm::runPass(displaySource, {.start = start, .bufferSize = 256, .kind = cgm::PassKind::Display}, st, out,
-                     tables);
+  cgm::DiscardOutput drawing;
+  const cgm::PassConfig display{.start = start, .bufferSize = cgm::kDisplayBuffer, .kind = cgm::PassKind::Display};
+  (void)cgm::runPass(displaySource, display, st, drawing, cgm::displayTables());
 
   exerciseReaders(data, size, st);
   cgm::clearLatchedError();
