@@ -67,28 +67,20 @@ if [ "$n" -eq 0 ]; then
   exit 1
 fi
 
-# cgmrender starts once per file. The starts run from one batch file
-# inside Wine, as they would on Windows, rather than each from Linux, which
-# would add Wine's own start-up to every file.
-tool=$(winepath -w "$TOOL" 2>/dev/null)
-work=$(winepath -w "$WORK" 2>/dev/null)
-: >"$WORK/all.bat"
-for f in "$WORK"/in/*.cgm; do
-  base=$(basename "$f" .cgm)
-  printf '"%s" "%s\\in\\%s.cgm" -o "%s\\cgmrender\\%s"\r\n' "$tool" "$work" "$base" "$work" "$base" >>"$WORK/all.bat"
-done
+# One cgmrender run draws every file, as one soffice run converts them all;
+# Wine's Z: drive is the Unix root.
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+inputs=()
+for f in "$WORK"/in/*.cgm; do inputs+=("$(winpath "$f")"); done
 first=$(basename "$(find "$WORK/in" -name '*.cgm' | sort | head -n1)" .cgm)
-printf '"%s" "%s\\in\\%s.cgm" -o "%s\\try\\warm"\r\n' "$tool" "$work" "$first" "$work" >"$WORK/warm.bat"
 
-# A first conversion of one file by each: LibreOffice creates its user
-# profile and Wine loads its libraries; neither belongs to the figures.
 profile="file://$WORK/profile"
 soffice -env:UserInstallation="$profile" --headless --convert-to png --outdir "$WORK/try" "$WORK/in/$first.cgm" \
   >/dev/null 2>&1 || true
-wine cmd /c "$work\\warm.bat" >/dev/null 2>&1
+wine "$TOOL" "$(winpath "$WORK/in/$first.cgm")" -o "$(winpath "$WORK/try/warm")" >/dev/null 2>&1 || true
 
 start=$(now)
-wine cmd /c "$work\\all.bat" >/dev/null 2>&1
+wine "$TOOL" "${inputs[@]}" --outdir "$(winpath "$WORK/cgmrender")" >/dev/null 2>&1 || true
 middle=$(now)
 soffice -env:UserInstallation="$profile" --headless --convert-to png --outdir "$WORK/soffice" "$WORK"/in/*.cgm \
   >/dev/null 2>&1 || true

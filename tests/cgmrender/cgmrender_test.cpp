@@ -280,6 +280,29 @@ TEST_F(CgmRender, DrawsThePicturesAskedForAtTheSizeAskedFor) {
   }
 }
 
+TEST_F(CgmRender, DrawsManyFilesIntoADirectoryInOneRun) {
+  WriteBytes(dir + "first.cgm", MakeBook().bytes);
+  WriteBytes(dir + "second.book.cgm", MakeBook().bytes);
+  const std::string text = "BEGMF 'clear';\nENDMF;\n";
+  WriteBytes(dir + "clear.cgm", std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string out = dir + "pages";
+  fs::create_directory(out);
+  // A refused file among drawn ones gives the refusal's status; the others
+  // are drawn all the same.
+  const ToolRun run = RunTool(Quoted(dir + "first.cgm") + " " + Quoted(dir + "clear.cgm") + " " +
+                                  Quoted(dir + "second.book.cgm") + " --outdir " + Quoted(out) + " --width 100",
+                              dir);
+  EXPECT_EQ(run.status, 2u) << run.err;
+  EXPECT_NE(run.err.find("clear.cgm"), std::string::npos) << run.err;
+  for (const char* name : {"first-1.png", "first-3.png", "second.book-2.png"}) {
+    SCOPED_TRACE(name);
+    const Png p = ReadPng(out + "\\" + name);
+    EXPECT_TRUE(p.valid);
+    EXPECT_EQ(p.width, 100u);
+  }
+  EXPECT_EQ(RunTool(Quoted(dir + "first.cgm") + " --outdir " + Quoted(out) + " --picture 1", dir).status, 1u);
+}
+
 TEST_F(CgmRender, DumpsOneLinePerPagePictureRecord) {
   const std::string file = dir + "book.cgm";
   WriteBytes(file, MakeBook().bytes);

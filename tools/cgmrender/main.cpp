@@ -75,12 +75,25 @@ int Render(const Options& o, Session& s) {
   const int last = o.picture ? o.picture : s.pictureCount();
   int status = kExitOk;
   for (int n = first; n <= last; ++n) {
-    if (const std::optional<Problem> problem = DrawOne(o, s, n)) {
-      const int reported = Report(o, *problem);
-      if (status != kExitFailed) status = reported;
-    }
+    if (const std::optional<Problem> problem = DrawOne(o, s, n)) status = WorseStatus(status, Report(o, *problem));
   }
   return status;
+}
+
+// One file: open it, then list or draw it.
+int RunFile(const Options& o) {
+  Session session;
+  if (const std::optional<Problem> problem = session.Open(o.input)) return Report(o, *problem);
+  return o.mode == Mode::kList ? List(o, session) : Render(o, session);
+}
+
+// The name of a file without its directories and its extension.
+std::string Stem(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
 }
 
 }  // namespace
@@ -103,14 +116,14 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   int status = kExitOk;
-  {
-    Session session;
-    if (const std::optional<Problem> problem = session.Open(options->input)) {
-      status = Report(*options, *problem);
-    } else if (options->mode == Mode::kList) {
-      status = List(*options, session);
-    } else {
-      status = Render(*options, session);
+  if (options->outdir.empty()) {
+    status = RunFile(*options);
+  } else {
+    for (const std::string& input : options->inputs) {
+      Options each = *options;
+      each.input = input;
+      each.output = options->outdir + "\\" + Stem(input);
+      status = WorseStatus(status, RunFile(each));
     }
   }
   CoUninitialize();

@@ -5,6 +5,8 @@
 const char* const kUsage =
     "usage: cgmrender FILE -o OUT [--picture N] [--width PX | --zoom PERCENT]\n"
     "           draws picture N (default: every picture) into OUT-<n>.png\n"
+    "       cgmrender FILE... --outdir DIR [--width PX | --zoom PERCENT]\n"
+    "           draws every picture of each FILE into DIR\\<name>-<n>.png\n"
     "       cgmrender --list FILE\n"
     "           lists the pictures: number, file position, bytes\n"
     "       cgmrender --dump FILE --picture N [--width PX | --zoom PERCENT]\n"
@@ -62,6 +64,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.mode = a == "--list" ? Mode::kList : Mode::kDump;
       continue;
     }
+    if (a == "--outdir") {
+      if (!hasValue || args[i + 1].empty()) return Fail(error, "--outdir needs a directory");
+      o.outdir = args[++i];
+      continue;
+    }
     if (a == "-o") {
       if (!hasValue) return Fail(error, "-o needs an output name");
       o.output = args[++i];
@@ -79,10 +86,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (matched) continue;
     if (a.starts_with("-") && a.size() > 1) return Fail(error, "unknown option " + a);
-    if (!o.input.empty()) return Fail(error, "more than one input file");
-    o.input = a;
+    o.inputs.push_back(a);
   }
-  if (o.input.empty()) return Fail(error, "no input file");
+  if (o.inputs.empty()) return Fail(error, "no input file");
+  o.input = o.inputs.front();
+  if (!o.outdir.empty()) {
+    if (o.mode != Mode::kRender || outputGiven || o.picture)
+      return Fail(error, "--outdir draws every picture and excludes -o, --picture, --list and --dump");
+    if (o.width && o.zoom) return Fail(error, "--width and --zoom exclude each other");
+    return o;
+  }
+  if (o.inputs.size() > 1) return Fail(error, "more than one input file (use --outdir)");
   if (o.width && o.zoom) return Fail(error, "--width and --zoom exclude each other");
   if (o.mode == Mode::kRender && (!outputGiven || o.output.empty()))
     return Fail(error, "no output name (-o OUT)");
