@@ -21,14 +21,17 @@ bool inDescription(const CgmState& st, int line) {
 }
 
 // Reads the single integer of a precision element; only the accepted
-// values are stored, others stop the pass without a trace.
+// values are stored, others stop the pass.
 int16_t storePrecision(uint16_t length, const uint8_t* params, CgmState& st, int16_t Precisions::*field,
                        std::initializer_list<int32_t> accepted, int line) {
   if (!inDescription(st, line)) return kFailure;
   Cursor c(params, length);
   int32_t bits = 0;
   if (readFailed(readInteger(c, st.prec.integer, bits), kModule, line)) return kFailure;
-  if (std::find(accepted.begin(), accepted.end(), bits) == accepted.end()) return kFailure;
+  if (std::find(accepted.begin(), accepted.end(), bits) == accepted.end()) {
+    traceError(kModule, line, E_PREC_NOT_SUPPORTED);
+    return kFailure;
+  }
   st.prec.*field = static_cast<int16_t>(bits);
   return kContinue;
 }
@@ -58,7 +61,11 @@ int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput
   Cursor c(params, length);
   int16_t type = 0;
   if (readFailed(readEnum(c, type), kModule, __LINE__)) return kFailure;
-  if (type != 0) return kFailure;
+  // Real VDC is outside what the interpreter reads.
+  if (type != 0) {
+    traceError(kModule, __LINE__, E_MODE_NOT_SUPPORTED);
+    return kFailure;
+  }
   st.prec.vdcType = type;
   return kContinue;
 }
@@ -93,7 +100,10 @@ int16_t maximumColourIndex(uint16_t length, const uint8_t* params, CgmState& st,
   Cursor c(params, length);
   uint32_t max = 0;
   if (readFailed(readColourIndex(c, st.prec.colourIndex, max), kModule, __LINE__)) return kFailure;
-  if (max > 255) return kFailure;
+  if (max > 255) {
+    traceError(kModule, __LINE__, E_COLR_INDEX_OOR);
+    return kFailure;
+  }
   st.mf.maxColourIndex = static_cast<int16_t>(max);
   return kContinue;
 }
