@@ -218,6 +218,9 @@ TEST(TextElements, LegacyApplicationDataContinuesTheText) {
   cgmw::Writer w = cgmtest::metafileStart();
   const uint32_t start = static_cast<uint32_t>(w.size());
   w.beginPicture("P");
+  // Legacy documents number CHARACTER HEIGHT 14 and TEXT COLOUR 15.
+  w.element(5, 14, w.params().vdc(20));
+  w.element(5, 15, w.params().ci(3));
   w.text({100, 500}, true, "AB");
   w.element(7, 2, w.params().i(1).s(""));
   w.text({700, 400}, true, "C");
@@ -225,6 +228,8 @@ TEST(TextElements, LegacyApplicationDataContinuesTheText) {
   w.endPicture();
   Drawn r;
   r.st.reset(true);
+  // The picture maps 800 by 800 VDC onto the 800-unit square.
+  r.st.defaults.extent[1] = {800, 800};
   cgm::PassConfig cfg{start, cgm::kDisplayBuffer, false, cgm::PassKind::Display};
   r.st.state = cgm::MfState::PictureClosed;
   ASSERT_EQ(cgmtest::runBytes(w.take(), r.st, r.out, cgm::displayTables(), cfg).result, 0);
@@ -232,6 +237,9 @@ TEST(TextElements, LegacyApplicationDataContinuesTheText) {
   EXPECT_EQ(r.out.records[1].rect.left, r.out.records[0].rect.right);
   EXPECT_FALSE(r.st.continueText);
   EXPECT_TRUE(r.st.legacyWidthCorrection);
+  EXPECT_EQ(r.st.cur.text.heightDevice, 20);
+  EXPECT_EQ(r.st.cur.text.colour, r.st.cur.colours[3].value());
+  EXPECT_EQ(r.out.fontChanges, 1);
 
   // Outside legacy mode APPLICATION DATA means nothing.
   r = drawPicture([](cgmw::Writer& plain) { plain.element(7, 2, plain.params().i(4).s("")); });

@@ -175,6 +175,40 @@ TEST_F(TextDrawing, RotatedTextAndThePrinter) {
   EXPECT_EQ(printed.canvas.at((tiny.left + tiny.right) / 2, (tiny.top + tiny.bottom) / 2), kWhite);
 }
 
+// The ink of a right-aligned line ends where its rectangle ends, at 100 and
+// 400 percent: the characters are spread to the width the text declares.
+// The line ends in a W, whose ink reaches to within 0.012 em of its advance.
+TEST_F(TextDrawing, TheInkOfARightAlignedLineEndsAtItsRectangle) {
+  const PageFile page = TextPage([](cgmw::Writer& w) {
+    w.textFontIndex(1);
+    w.characterHeight(8);
+    w.textAlignment(3, 4, 0.0, 0.0);
+    w.text({45, 190}, true, "AWAW");
+  });
+  for (int percent : {100, 400}) {
+    SCOPED_TRACE(percent);
+    Opened o(page);
+    ASSERT_GT(o.Open(), 0);
+    ASSERT_EQ(cgm_SetScale(o.context, 3, o.cache.data(), 0, 0, kSide, kSide, percent * 65536 / 100), 0);
+    HGLOBAL picture = o.Draw(1);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<TextSeen> texts = Texts(picture);
+    ASSERT_EQ(texts.size(), 1u);
+    const PpRect r = texts[0].rect;
+    EXPECT_EQ(r.right, 45 * percent / 100);
+    int inkRight = -1;
+    for (int y = std::max<int>(r.top, 0); y < r.bottom; ++y) {
+      for (int x = kSide - 1; x > inkRight; --x) {
+        if (GetRValue(o.canvas.at(x, y)) < 192) {
+          inkRight = x;
+          break;
+        }
+      }
+    }
+    EXPECT_NEAR(inkRight + 1, r.right, 1);
+  }
+}
+
 struct HookCall {
   int record;
   int picture;
