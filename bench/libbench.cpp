@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/winbench.h"
 #include "src/instance.h"
 #include "src/library.h"
 #include "src/listbox.h"
@@ -20,36 +21,14 @@
 #include "tools/mklib/builder.h"
 #include "tools/mklib/demo.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-int QuietBox(HWND, const char* text, const char*, UINT) {
-  std::fprintf(stderr, "libbench: %s\n", text);
-  return IDOK;
-}
-
-std::string TempDirectory() {
-  char base[MAX_PATH], dir[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  GetTempFileNameA(base, "lbb", 0, dir);
-  DeleteFileA(dir);
-  CreateDirectoryA(dir, nullptr);
-  return dir;
-}
-
-}  // namespace
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
+using bench::TempDirectory;
 
 int main(int argc, char** argv) {
   const int documents = argc > 1 ? std::atoi(argv[1]) : 16000;
-  SetMessageBoxHook(QuietBox);
+  SetMessageBoxHook(bench::PrintedBox);
   Instance().instance = GetModuleHandleA(nullptr);
   if (LibraryTableCreate() != 0 || !ListBoxRegister(GetModuleHandleA(nullptr))) return 1;
 

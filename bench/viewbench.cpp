@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/winbench.h"
 #include "cgmint/cgmapi.h"
 #include "src/document.h"
 #include "src/instance.h"
@@ -28,28 +29,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-int QuietBox(HWND, const char* text, const char*, UINT) {
-  std::fprintf(stderr, "viewbench: %s\n", text);
-  return IDOK;
-}
-
-std::string TempDirectory() {
-  char base[MAX_PATH], dir[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  GetTempFileNameA(base, "vwb", 0, dir);
-  DeleteFileA(dir);
-  CreateDirectoryA(dir, nullptr);
-  return dir;
-}
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
+using bench::TempDirectory;
 
 // Start-up shows the About box modally; a timer of the thread closes every
 // dialog box that comes up.
@@ -89,7 +72,7 @@ double PaintPage(CgmApiContext* context, HGLOBAL* cache, HDC dc, int page, int p
 
 int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-  SetMessageBoxHook(QuietBox);
+  SetMessageBoxHook(bench::PrintedBox);
   SetTimer(nullptr, 0, 100, EndDialogs);
   HWND window = InstanceStart(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
   if (!window) return 1;
