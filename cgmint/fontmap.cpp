@@ -106,29 +106,27 @@ uint8_t charsetOf(std::string_view w) {
 }  // namespace
 
 FontDefinition builtInFont(int index) {
-  static constexpr std::string_view kRoman[10] = {"Times-Roman",  "Times-Roman",      "Times-Bold",
-                                                  "Times-Roman",  "Times-Bold",       "Times-Italic",
-                                                  "Times-BoldItalic", "Times-Italic", "Times-BoldItalic",
-                                                  "Times-Roman"};
-  static constexpr std::string_view kSwiss[10] = {
-      "Helvetica",         "Helvetica",         "Helvetica-Bold",         "Helvetica",
-      "Helvetica-Bold",    "Helvetica-Oblique", "Helvetica-BoldOblique",  "Helvetica-Oblique",
-      "Helvetica-BoldOblique", "Helvetica"};
-  static constexpr std::string_view kModern[10] = {
-      "Courier",         "Courier",         "Courier-Bold",         "Courier",
-      "Courier-Bold",    "Courier-Oblique", "Courier-BoldOblique",  "Courier-Oblique",
-      "Courier-BoldOblique", "Courier"};
   FontDefinition f;
   index = std::clamp(index, 0, kLastFontEntry);
-  const int group = index < 20 ? 0 : index < 30 ? 1 : 2;
   const int p = index % 10;
-  copyName(f.name, group == 0 ? kRoman[p] : group == 1 ? kSwiss[p] : kModern[p]);
-  copyName(f.face.face, group == 0 ? "Tms Rmn" : group == 1 ? "Helv" : "Courier");
-  f.face.charset = kCharsetAnsi;
   const bool bold = p == 2 || p == 4 || p == 6 || p == 8;
+  const bool slanted = p >= 5 && p <= 8;
+  // Times slants in italics and calls its plain face Roman; the other two
+  // slant obliquely and leave the plain face unnamed.
+  std::string name;
+  if (index < 20) {
+    name = std::string("Times-") + (bold ? "Bold" : "") + (slanted ? "Italic" : bold ? "" : "Roman");
+    copyName(f.face.face, "Tms Rmn");
+  } else {
+    name = std::string(index < 30 ? "Helvetica" : "Courier") + (bold || slanted ? "-" : "") + (bold ? "Bold" : "") +
+           (slanted ? "Oblique" : "");
+    copyName(f.face.face, index < 30 ? "Helv" : "Courier");
+  }
+  copyName(f.name, name);
+  f.face.charset = kCharsetAnsi;
   f.face.weight = bold ? kBoldWeight : kNormalWeight;
   f.face.underline = p == 3 || p == 4 || p == 7 || p == 8 ? 1 : 0;
-  f.face.italic = p >= 5 && p <= 8 ? 1 : 0;
+  f.face.italic = slanted ? 1 : 0;
   return f;
 }
 

@@ -104,9 +104,14 @@ WordPositionRange WordPositionRangeOf(uint32_t start, uint32_t end, const uint32
 
 std::vector<WordPosition> DecodeWordPositions(std::span<const uint8_t> bytes) {
   std::vector<WordPosition> out;
-  for (size_t at = 0; at + kWordPositionSize <= bytes.size(); at += kWordPositionSize) {
-    const auto u16 = [&](size_t o) { return static_cast<uint16_t>((bytes[at + o] << 8) | bytes[at + o + 1]); };
-    out.push_back({u16(0), u16(2), u16(4), u16(6)});
+  BeReader in(bytes.first(bytes.size() - bytes.size() % kWordPositionSize));
+  while (in.position() < in.size()) {
+    WordPosition w;
+    w.acronym = in.u16();
+    w.element = in.u16();
+    w.first = in.u16();
+    w.count = in.u16();
+    out.push_back(w);
   }
   return out;
 }

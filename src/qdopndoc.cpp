@@ -54,12 +54,6 @@ struct Failure {
   int line;
 };
 
-// Reads `count` bytes at `offset` of an open file.
-bool ReadAt(HFILE file, uint32_t offset, void* buffer, uint32_t count) {
-  return _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
-         _lread(file, buffer, count) == count;
-}
-
 uint32_t FileSize(HFILE file) {
   LONG size = _llseek(file, 0, FILE_END);
   return size < 0 ? 0 : static_cast<uint32_t>(size);
@@ -77,10 +71,11 @@ bool ReadRecord(LibraryRecord& record, int index, InstanceState& state, Failure&
     if (master == HFILE_ERROR) return failure = {ERR_OPEN, __LINE__}, false;
     record.masterFile = master;
   }
-  if (!ReadAt(master, base + static_cast<uint16_t>(record.titleOffset), title, static_cast<uint32_t>(titleLength)))
+  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.titleOffset), title,
+                  static_cast<uint32_t>(titleLength)))
     return failure = {ERR_READ, __LINE__}, false;
   char name[15] = {};
-  if (!ReadAt(master, base + static_cast<uint16_t>(record.fileNameOffset), name, 14))
+  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.fileNameOffset), name, 14))
     return failure = {ERR_READ, __LINE__}, false;
   std::memcpy(state.documentTitle, title, sizeof title);
   std::memcpy(state.documentFileName, name, sizeof state.documentFileName);
@@ -109,7 +104,7 @@ HFILE OpenDocumentFile(const std::string& directory, const std::string& name, in
 
 HGLOBAL LoadChapters(HFILE file, const qdoc::Header& header) {
   std::vector<uint8_t> bytes(size_t{header.chapterCount} * qdoc::kChapterEntrySize);
-  if (!ReadAt(file, header.chapterTableOffset, bytes.data(), static_cast<uint32_t>(bytes.size()))) return nullptr;
+  if (!ReadFileAt(file, header.chapterTableOffset, bytes.data(), static_cast<uint32_t>(bytes.size()))) return nullptr;
   HGLOBAL table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ChapterRecord) * header.chapterCount);
   GlobalLockPtr<ChapterRecord> records(table);
   if (!records) return table ? GlobalFree(table) : nullptr;
@@ -125,7 +120,7 @@ HGLOBAL LoadChapters(HFILE file, const qdoc::Header& header) {
 // The picture index: the position of picture 1, then the index words.
 HGLOBAL LoadPictureIndex(HFILE file, const qdoc::Header& header) {
   std::vector<uint8_t> bytes(header.pictureIndexLength);
-  if (!ReadAt(file, header.pictureIndexOffset, bytes.data(), header.pictureIndexLength)) return nullptr;
+  if (!ReadFileAt(file, header.pictureIndexOffset, bytes.data(), header.pictureIndexLength)) return nullptr;
   HGLOBAL index = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, header.pictureIndexLength + 2);
   GlobalLockPtr<uint16_t> words(index);
   if (!words) return index ? GlobalFree(index) : nullptr;
@@ -196,8 +191,8 @@ void ShowPages(HWND main, InstanceState& state, const std::string& documentPath)
   }
   RECT margin{0, 0, 16, 32000};
   state.pageView = VW_CREATE(Instance().instance, main, 1, 1, 1, pageCount, pageCount, 0, width, height, 24, 24,
-                             PageLabel, nullptr, ReleaseObjects, static_cast<void (*)(int)>(WordPositionsFree), DrawPage, SetTransform, nullptr,
-                             &margin, PageQuery, context);
+                             PageLabel, nullptr, ReleaseObjects, static_cast<PfnClose>(WordPositionsFree), DrawPage,
+                             SetTransform, nullptr, &margin, PageQuery, context);
   if (!state.pageView) return;
   if (state.currentPage > 1) VW_GOTO(state.pageView, state.currentPage, 0, 0);
   InvalidateRect(main, nullptr, TRUE);
@@ -258,7 +253,7 @@ int DocumentOpenDefault(HWND main, int index, HFILE master) {
   state.documentFile = file;
   std::vector<uint8_t> bytes(qdoc::kHeaderSize);
   qdoc::Header header;
-  if (!ReadAt(file, 0, bytes.data(), qdoc::kHeaderSize) || !qdoc::ParseHeader(bytes, header)) {
+  if (!ReadFileAt(file, 0, bytes.data(), qdoc::kHeaderSize) || !qdoc::ParseHeader(bytes, header)) {
     BusyEnd();
     return ReportError(ERR_READ, __LINE__, kModule);
   }

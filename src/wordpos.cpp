@@ -1,28 +1,23 @@
 #include "src/wordpos.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "src/bereader.h"
 #include "src/docfile.h"
 #include "src/winutil.h"
 
 namespace {
 
+// Reads from the document file, reopening it when it is closed.
 bool ReadAt(InstanceState& state, uint32_t offset, void* buffer, uint32_t count) {
-  HFILE file = state.documentFile;
-  if (file == 0 || file == HFILE_ERROR) {
-    file = OpenFile(state.documentReopen.szPathName, &state.documentReopen, OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
+  if (state.documentFile == 0 || state.documentFile == HFILE_ERROR) {
+    HFILE file =
+        OpenFile(state.documentReopen.szPathName, &state.documentReopen, OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
     if (file == HFILE_ERROR) return false;
     state.documentFile = file;
   }
-  return _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
-         _lread(file, buffer, count) == count;
-}
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+  return ReadFileAt(state.documentFile, offset, buffer, count);
 }
 
 void Clear(WordPositionEntry& entry) {
@@ -51,9 +46,11 @@ int WordPositionsLoad(InstanceState& state, int page) {
   const bool last = page >= state.pageCount;
   uint8_t offsets[12] = {};
   if (page < 0 || page > 32767 || !ReadAt(state, table + 4 * index, offsets, last ? 8 : 12)) return -1;
-  const uint32_t next = BigEndian32(offsets + 8);
-  const qdoc::WordPositionRange range =
-      qdoc::WordPositionRangeOf(BigEndian32(offsets), BigEndian32(offsets + 4), last ? nullptr : &next, table);
+  BeReader in(offsets);
+  const uint32_t start = in.u32();
+  const uint32_t end = in.u32();
+  const uint32_t next = in.u32();
+  const qdoc::WordPositionRange range = qdoc::WordPositionRangeOf(start, end, last ? nullptr : &next, table);
   entry.page = static_cast<int16_t>(page);
   if (range.count == 0) return slot;
 
