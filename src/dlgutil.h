@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "src/fieldflt.h"
@@ -39,3 +40,8 @@ struct FileOpenResult {
 void FileOpenPrepare(const char* directory);
 int FileOpenDialog(FileOpenResult& result);
 INT_PTR CALLBACK QDOPENDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// How the file-open dialog finds the size of the file it opened: true with
+// the size, false when the system cannot tell. Tests may plug in another
+// query (null restores the real one).
+using FileSizeQuery = bool (*)(HFILE file, int64_t& size);
+void FileOpenSetSizeQuery(FileSizeQuery query);

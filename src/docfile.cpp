@@ -90,6 +90,24 @@ std::string VolumePath(const std::string& name, int documentIndex, int documents
   return std::string(upperCase ? "CDROM\\CD" : "cdrom\\cd") + std::to_string(volume) + "\\" + name;
 }
 
+bool NameStaysInLibrary(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || std::string_view(":*?\"<>|").find(c) != std::string_view::npos) return false;
+  }
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    const std::string_view component = name.substr(start, end - start);
+    if (component.find_first_not_of(". ") == std::string_view::npos) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string FieldName(std::span<const uint8_t> field) { return BeReader(field).text(field.size()); }
+
 std::string WithExtension(const std::string& path, const std::string& extension) {
   size_t base = path.find_last_of("\\:");
   size_t dot = path.find('.', base == std::string::npos ? 0 : base + 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/pages.h"
@@ -56,6 +57,17 @@ std::vector<pages::Chapter> ParseChapters(std::span<const uint8_t> bytes, uint16
 // The document file's path below the library directory: in a volume
 // directory ("cdrom\cd2\NAME.DOC") when documents are spread over volumes.
 std::string VolumePath(const std::string& name, int documentIndex, int documentsPerVolume, bool upperCase);
+
+// True when a name that a library supplies (a document file name from the
+// master index) stays below the library directory once it is joined to it:
+// not empty, no drive, not rooted, no component of only dots and blanks
+// (which the file system reads as the parent), no empty component and no
+// character that a file name cannot hold.
+bool NameStaysInLibrary(std::string_view name);
+
+// The text of a fixed-size name field: up to its first zero byte, or the
+// whole field when it has none.
+std::string FieldName(std::span<const uint8_t> field);
 
 // The path with the characters after its first full stop (of the file
 // name) replaced by `extension` ("DOC", "cgm", "CGM").

@@ -18,3 +18,9 @@ std::string ComposeErrorText(std::string_view message, int line, std::string_vie
   }
   return CutText(text, kErrorTextMax);
 }
+
+std::string NameInText(std::string_view text, std::string_view name) {
+  std::string out(text);
+  if (size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, name);
+  return CutText(out, kErrorTextMax);
+}

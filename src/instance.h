@@ -39,7 +39,7 @@ struct InstanceState {
   int16_t partRanges[10];  // first and last page of Preface, TOC, Appendix, Index, Glossary
   int16_t jumpTarget;
   char documentTitle[121];
-  char documentFileName[14];
+  char documentFileName[15];  // the 14 bytes of the master index and a terminator
   char pageFileName[128];
   HFILE documentFile;  // 0 or -1 = none
   OFSTRUCT documentReopen;

@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "src/doclists.h"
+#include "src/errtext.h"
 #include "src/document.h"
 #include "src/help.h"
 #include "src/instance.h"
@@ -35,6 +36,9 @@ struct DialogState {
   std::string starting;    // directory when the dialog opened; Cancel returns to it
   int defaultButton = IDOK;
   int chosenIndex = -1;
+  // The library current when the dialog opened and its number search
+  // result, which Cancel gives back to it.
+  HGLOBAL startingLibrary = nullptr;
   HGLOBAL savedNumberResult = nullptr;
   bool haveSaved = false;
 };
@@ -90,9 +94,15 @@ HGLOBAL CopyBlock(HGLOBAL block) {
   return copy;
 }
 
+bool DirectoryExists(const std::string& directory) {
+  const DWORD attributes = GetFileAttributesA(directory.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // Lists a directory into list box 12 and opens its library. Returns false
-// when the listing failed.
+// when the listing failed; a directory that does not exist changes nothing.
 bool ChangeDirectory(HWND dialog, const std::string& directory) {
+  if (!DirectoryExists(directory)) return false;
   char pattern[MAX_PATH];
   std::snprintf(pattern, sizeof pattern, "%s*.QDI", WithBackslash(directory).c_str());
   bool listed = DlgDirListA(dialog, pattern, IDC_DOC_FILES, IDC_DOC_DIRTEXT, DDL_DRIVES | DDL_DIRECTORY) != 0;
@@ -110,6 +120,14 @@ bool ChangeDirectory(HWND dialog, const std::string& directory) {
     Instance().librarySlot = -1;
   }
   return listed;
+}
+
+// Changes to a directory the user chose; one that does not exist is named
+// in a message and the dialog stays as it was.
+bool ChangeToChosen(HWND dialog, const std::string& directory) {
+  if (DirectoryExists(directory)) return ChangeDirectory(dialog, directory);
+  ShowErrorText(NameInText(LoadText(IDS_NO_DIRECTORY), directory).c_str());
+  return false;
 }
 
 void RefreshAndFocus(HWND dialog, int failFocus, int failDefault) {
@@ -155,6 +173,7 @@ void OnInit(HWND dialog) {
     if (!record) {
       ReportError(ERR_LOCK, __LINE__, kModule);
     } else {
+      t_dialog.startingLibrary = handle;
       t_dialog.savedNumberResult = record->numberSearchResult;
       t_dialog.haveSaved = true;
       if (record->numberSearchResult) record->numberSearchResult = CopyBlock(record->numberSearchResult);
@@ -199,9 +218,13 @@ void OnFilesCommand(HWND dialog, int code) {
       SendDlgItemMessageA(dialog, IDC_DOC_NAME, EM_SETSEL, 0, -1);
       return;
     }
-    BusyBegin();
     // Relative entries ("..\", "name\") are taken from the listed directory.
     std::string target = path.size() == 2 && path[1] == ':' ? path : WithBackslash(Instance().libraryDirectory) + path;
+    if (!DirectoryExists(target)) {
+      ChangeToChosen(dialog, target);
+      return;
+    }
+    BusyBegin();
     t_dialog.remembered = target;
     ChangeDirectory(dialog, target);
     RefreshAndFocus(dialog, IDC_DOC_FILES, IDC_DOC_OPENVOL);
@@ -224,7 +247,12 @@ void OnOpenVol(HWND dialog) {
   GetDlgItemTextA(dialog, IDC_DOC_NAME, field, sizeof field);
   std::string text = field;
   size_t split = text.find_last_of("\\:");
-  if (split != std::string::npos) t_dialog.remembered = text.substr(0, split + 1);
+  std::string target = split != std::string::npos ? text.substr(0, split + 1) : t_dialog.remembered;
+  if (!DirectoryExists(target)) {
+    ChangeToChosen(dialog, target);
+    return;
+  }
+  t_dialog.remembered = target;
   ChangeDirectory(dialog, t_dialog.remembered);
   if (DocumentListRefresh(dialog)) {
     SetFocus(GetDlgItem(dialog, IDC_DOC_LIST));
@@ -243,15 +271,20 @@ void OnOpenDoc(HWND dialog) {
   t_dialog.remembered = WithBackslash(Instance().libraryDirectory);
   WriteProfileStringA(kSection, kKey, t_dialog.remembered.c_str());
   t_dialog.dialog = nullptr;
+  // Without a dialog there is no directory text for the library opener to
+  // compare with.
+  Instance().dialogDirectory[0] = '\0';
   EndDialog(dialog, 1);
 }
 
 void OnCancel(HWND dialog) {
+  // The library that was current when the dialog opened becomes current
+  // again (a library browsed to meanwhile stays open but is left), and gets
+  // back the number search result it had then.
   t_dialog.remembered = t_dialog.starting;
-  SetLibraryDirectory(t_dialog.starting);
-  SetCurrentDirectoryA(t_dialog.starting.c_str());
-  if (HGLOBAL handle = LibraryCurrent(); handle && t_dialog.haveSaved) {
-    if (GlobalLockPtr<LibraryRecord> record(handle); record) {
+  if (!ChangeDirectory(dialog, t_dialog.starting)) SetLibraryDirectory(t_dialog.starting);
+  if (t_dialog.haveSaved) {
+    if (GlobalLockPtr<LibraryRecord> record(t_dialog.startingLibrary); record) {
       GlobalFreeClear(record->numberSearchResult);
       record->numberSearchResult = t_dialog.savedNumberResult;
       t_dialog.haveSaved = false;
@@ -294,10 +327,12 @@ void SetDocumentOpener(DocumentOpenFn opener) { g_opener.store(opener ? opener :
 
 int DocumentListRefresh(HWND dialog) {
   HWND list = GetDlgItem(dialog, IDC_DOC_LIST);
+  // Until the new list is attached the control shows none: a list left from
+  // the previous library could otherwise be opened against this one.
+  ListBoxAttachStore(list, nullptr, nullptr);
   int slot = -1;
   HGLOBAL handle = LibraryOpen(0, &slot);
   if (!handle) {
-    ListBoxAttachStore(list, nullptr, nullptr);
     Instance().librarySlot = -1;
     ShowDisabled(dialog);
     return 0;

@@ -1,5 +1,6 @@
 // The file-open dialog: a name field, the files, subdirectories and drives
 // of a directory, and the file chosen, opened and checked for its size.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,16 @@ struct OpenDialogState {
   OFSTRUCT opened{};
 };
 thread_local OpenDialogState t_open;
+
+// The size in 64 bits: a 32-bit answer wraps for files past 4 GB.
+bool QueryFileSize(HFILE file, int64_t& size) {
+  LARGE_INTEGER end{};
+  if (!SetFilePointerEx(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)), LARGE_INTEGER{}, &end, FILE_END))
+    return false;
+  size = end.QuadPart;
+  return true;
+}
+std::atomic<FileSizeQuery> g_sizeQuery{QueryFileSize};
 
 bool IsDirectoryEntry(const std::string& entry) {
   return entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
@@ -86,8 +97,16 @@ void OpenTyped(HWND dialog) {
     MessageBeep(0);
     return;
   }
-  LONG size = _llseek(file, 0, FILE_END);
+  int64_t size = 0;
+  const bool sized = g_sizeQuery.load()(file, size);
   _lclose(file);
+  if (!sized) {
+    // A file whose size cannot be found cannot be read either.
+    char text[400];
+    std::snprintf(text, sizeof text, "Cannot find the size of %s.", name.c_str());
+    QdMessageBox(dialog, text, "", MB_OK | MB_ICONQUESTION);
+    return;
+  }
   if (size > kLargestFile) {
     char text[400];
     std::snprintf(text, sizeof text, "Not enough memory to load %s.\n%s exceeds %ld bytes.", name.c_str(),
@@ -118,6 +137,8 @@ void OnFiles(HWND dialog, int code) {
 }
 
 }  // namespace
+
+void FileOpenSetSizeQuery(FileSizeQuery query) { g_sizeQuery.store(query ? query : QueryFileSize); }
 
 void FileOpenPrepare(const char* directory) {
   if (t_open.directory.empty() && directory) t_open.directory = directory;

@@ -1,16 +1,21 @@
 // Opening a document: its record in the master index, its document file
 // (header, chapter table, picture index), its search record, the page file
 // through the interpreter, and the page view that shows it.
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cgmint/cgmapi.h"
+#include "cgmint/cgmerr.h"
 #include "res/resource.h"
 #include "src/docfile.h"
+#include "src/errtext.h"
 #include "src/document.h"
 #include "src/instance.h"
 #include "src/library.h"
+#include "src/mastfile.h"
 #include "src/navigate.h"
 #include "src/qderror.h"
 #include "src/search.h"
@@ -31,8 +36,11 @@ constexpr int16_t kPageSizeIn = 678;
 intptr_t DrawPage(int page, int cacheSize, HGLOBAL* cache, void* user, HDC dc, const RECT* clip, int width, int height,
                   PfnOverlay, int mode, int reserved) {
   auto* context = static_cast<CgmApiContext*>(user);
-  return reinterpret_cast<intptr_t>(
-      cgm_DrawPicture(page, cacheSize, cache, context, dc, clip, width, height, nullptr, mode, reserved));
+  HGLOBAL picture = cgm_DrawPicture(page, cacheSize, cache, context, dc, clip, width, height, nullptr, mode, reserved);
+  // A page that cannot be drawn shows empty; the view does not erase what
+  // a scroll moved in, so the pixels of other pages would stay there.
+  if (!picture && clip) FillRect(dc, clip, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  return reinterpret_cast<intptr_t>(picture);
 }
 
 void SetTransform(void* user, int cacheSize, HGLOBAL* cache, int left, int top, int right, int bottom, Fixed scale) {
@@ -52,6 +60,8 @@ int PageQuery(int page, int cacheSize, HGLOBAL* cache, void* user, HWND window, 
 struct Failure {
   int error;
   int line;
+  bool thenInternal = false;  // reported again as 401 (a table that cannot be read)
+  bool thenUnnamed = false;   // reported again with the id -1 (picture index, search record)
 };
 
 uint32_t FileSize(HFILE file) {
@@ -59,26 +69,69 @@ uint32_t FileSize(HFILE file) {
   return size < 0 ? 0 : static_cast<uint32_t>(size);
 }
 
-// The document's title and file name from its master index record.
-bool ReadRecord(LibraryRecord& record, int index, InstanceState& state, Failure& failure) {
-  const uint32_t base = record.recordsOffset + static_cast<uint32_t>(index) * static_cast<uint16_t>(record.recordSize);
-  int titleLength = std::min(120, std::max(0, record.typeOffset - record.titleOffset));
+// Everything a new document brings, gathered before the instance is touched
+// so that an opening that fails leaves the shown document exactly as it was.
+// What is not handed to the instance is given back when this goes.
+struct NewDocument {
+  HGLOBAL library = nullptr;
+  int slot = -1;
+  HGLOBAL librarySearch = nullptr;
+  HFILE master = HFILE_ERROR;  // the master index handle the record was read with
   char title[121] = {};
-  HFILE master = record.masterFile;
+  std::string fileName;  // as the master index names it
+  std::string path;      // of the document file
+  HFILE file = HFILE_ERROR;
+  OFSTRUCT reopen{};
+  qdoc::Header header;
+  HGLOBAL chapters = nullptr;
+  HGLOBAL searchRecord = nullptr;
+  CgmApiContext* interpreter = nullptr;
+  int pageCount = 0;
+  int16_t width = kPageSizeIn;
+  int16_t height = kPageSizeIn;
+
+  NewDocument() = default;
+  NewDocument(const NewDocument&) = delete;
+  NewDocument& operator=(const NewDocument&) = delete;
+  ~NewDocument() {
+    if (file != HFILE_ERROR) _lclose(file);
+    GlobalFreeClear(chapters);
+    SearchRecordRelease(searchRecord);
+    ReleaseInterpreter(interpreter);
+  }
+
+  // A context is freed only while no error is latched; an opening that
+  // gives up after a damaged page file latched one still frees its own.
+  static void ReleaseInterpreter(CgmApiContext*& context) {
+    if (!context) return;
+    cgm::clearLatchedError();
+    cgm_FreeContext(context);
+    context = nullptr;
+  }
+};
+
+// The document's title and file name from its master index record, read
+// with the caller's master index handle (reopened from the record when it
+// no longer seeks).
+bool ReadRecord(LibraryRecord& record, int index, HFILE master, NewDocument& doc, Failure& failure) {
+  const uint32_t base = record.recordsOffset + static_cast<uint32_t>(index) * static_cast<uint16_t>(record.recordSize);
+  const int titleLength = std::min(120, std::max(0, record.typeOffset - record.titleOffset));
+  if (master == HFILE_ERROR) master = record.masterFile;
   if (master == HFILE_ERROR || _llseek(master, static_cast<LONG>(base + static_cast<uint16_t>(record.titleOffset)),
                                        FILE_BEGIN) < 0) {
     master = OpenFile(record.masterReopen.szPathName, &record.masterReopen, OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
     if (master == HFILE_ERROR) return failure = {ERR_OPEN, __LINE__}, false;
     record.masterFile = master;
   }
-  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.titleOffset), title,
+  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.titleOffset), doc.title,
                   static_cast<uint32_t>(titleLength)))
     return failure = {ERR_READ, __LINE__}, false;
-  char name[15] = {};
-  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.fileNameOffset), name, 14))
+  // The name field has 14 bytes and need not end in a zero byte.
+  uint8_t name[qdi::kFileNameField] = {};
+  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.fileNameOffset), name, sizeof name))
     return failure = {ERR_READ, __LINE__}, false;
-  std::memcpy(state.documentTitle, title, sizeof title);
-  std::memcpy(state.documentFileName, name, sizeof state.documentFileName);
+  doc.fileName = qdoc::FieldName(name);
+  doc.master = master;
   return true;
 }
 
@@ -129,11 +182,10 @@ HGLOBAL LoadPictureIndex(HFILE file, const qdoc::Header& header) {
   return index;
 }
 
-bool BuildSearchRecord(InstanceState& state, const qdoc::Header& h) {
-  SearchRecordRelease(state.documentSearchRecord);
-  state.documentSearchRecord = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SearchRecord));
-  GlobalLockPtr<SearchRecord> search(state.documentSearchRecord);
-  if (!search) return false;
+HGLOBAL BuildSearchRecord(HGLOBAL librarySearch, const qdoc::Header& h) {
+  GlobalBlock handle(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SearchRecord)));
+  GlobalLockPtr<SearchRecord> search(handle.get());
+  if (!search) return nullptr;
   search->kind = 1;
   search->directoryEntries = static_cast<int16_t>(h.directoryEntries);
   search->termsPerBlock = static_cast<int16_t>(h.termsPerBlock);
@@ -146,9 +198,91 @@ bool BuildSearchRecord(InstanceState& state, const qdoc::Header& h) {
   search->acronymA = h.acronymA;
   search->acronymB = h.acronymB;
   search->acronymC = h.acronymC;
-  if (GlobalLockPtr<SearchRecord> library(state.librarySearchRecord); library) {
+  if (GlobalLockPtr<SearchRecord> library(librarySearch); library) {
     search->expandAcronyms = library->expandAcronyms;
     search->lastWord = library->lastWord;
+  }
+  search.unlock();
+  return handle.release();
+}
+
+// The master index record and the document file: header, chapter table,
+// picture index and search record.
+bool ReadDocument(int index, HFILE master, NewDocument& doc, HGLOBAL& pictureIndex, Failure& failure) {
+  doc.library = LibraryOpen(0, &doc.slot);
+  int perVolume = 0;
+  {
+    GlobalLockPtr<LibraryRecord> record(doc.library);
+    if (!record) return failure = {ERR_VOLUME, __LINE__}, false;
+    doc.librarySearch = record->searchRecord;
+    if (record->listMode == 1 && !GlobalLockPtr<SearchRecord>(record->searchRecord))
+      return failure = {ERR_NULLHANDLE, __LINE__}, false;
+    if (index < 0 || index >= record->documentCount) return failure = {ERR_INTERNAL, __LINE__}, false;
+    if (!ReadRecord(*record, index, master, doc, failure)) return false;
+    perVolume = record->documentsPerVolume;
+  }
+  // The name comes from the library's medium: it may only name a file below
+  // the library directory.
+  if (!qdoc::NameStaysInLibrary(doc.fileName)) return failure = {ERR_NODOC, __LINE__}, false;
+  doc.file = OpenDocumentFile(Instance().libraryDirectory, doc.fileName, index, perVolume, doc.reopen, doc.path);
+  if (doc.file == HFILE_ERROR) return failure = {ERR_NODOC, __LINE__}, false;
+
+  std::vector<uint8_t> bytes(qdoc::kHeaderSize);
+  if (!ReadFileAt(doc.file, 0, bytes.data(), qdoc::kHeaderSize) || !qdoc::ParseHeader(bytes, doc.header))
+    return failure = {ERR_READ, __LINE__}, false;
+  const qdoc::Header& header = doc.header;
+  if (!qdoc::CheckLayout(header, FileSize(doc.file)).empty()) return failure = {ERR_NODOC, __LINE__}, false;
+  if (header.chapterCount) {
+    doc.chapters = LoadChapters(doc.file, header);
+    if (!doc.chapters) return failure = {ERR_READ, __LINE__, true}, false;
+  }
+  // Old documents have no picture index of their own; the interpreter
+  // finds their pictures.
+  doc.pageCount = header.firstPicture ? header.pageCount : 0;
+  if (header.firstPicture) {
+    pictureIndex = LoadPictureIndex(doc.file, header);
+    if (!pictureIndex) return failure = {ERR_NOMEM, __LINE__, false, true}, false;
+  }
+  doc.searchRecord = BuildSearchRecord(doc.librarySearch, header);
+  if (!doc.searchRecord) return failure = {ERR_NULLHANDLE, __LINE__, false, true}, false;
+  return true;
+}
+
+// Hands the page file to a new interpreter context. A page file that cannot
+// be opened has been reported by the interpreter; one that yields no page
+// is reported here by name.
+bool OpenPages(HWND main, NewDocument& doc, HGLOBAL pictureIndex) {
+  // A picture delimiter out of place in an earlier page file latches an
+  // error that refuses every later operation of the interpreter; a new
+  // document starts without it.
+  cgm::clearLatchedError();
+  doc.interpreter = cgm_CreateContext("TEST.EXE");
+  if (!doc.interpreter) {
+    if (pictureIndex) GlobalFree(pictureIndex);
+    ReportError(ERR_UNKNOWN, __LINE__, kModule);
+    return false;
+  }
+  std::string pagePath = qdoc::WithExtension(doc.path, "cgm");
+  OFSTRUCT probe{};
+  if (OpenFile(pagePath.c_str(), &probe, OF_EXIST) == HFILE_ERROR) pagePath = qdoc::WithExtension(doc.path, "CGM");
+  // The interpreter names the window after the metafile; the shown
+  // document keeps its caption until the new one is taken.
+  char caption[128] = {};
+  GetWindowTextA(main, caption, sizeof caption);
+  const int pictures = cgm_OpenFile(Instance().instance, main, doc.interpreter, &doc.width, &doc.height,
+                                    pagePath.c_str(), nullptr, pictureIndex);
+  SetWindowTextA(main, caption);
+  if (doc.interpreter->file == INVALID_HANDLE_VALUE) {
+    // The page file did not open: the interpreter said so and kept the index.
+    if (pictureIndex) GlobalFree(pictureIndex);
+    return false;
+  }
+  if (pictures > 0) doc.pageCount = pictures;
+  if (pictures < 0 || doc.pageCount <= 0 || doc.width <= 0 || doc.height <= 0) {
+    LARGE_INTEGER size{};
+    const bool empty = GetFileSizeEx(doc.interpreter->file, &size) && size.QuadPart == 0;
+    ShowErrorText(NameInText(LoadText(empty ? IDS_PAGEFILE_EMPTY : IDS_PAGEFILE_NOPAGES), pagePath).c_str());
+    return false;
   }
   return true;
 }
@@ -161,106 +295,37 @@ void ReleaseDocumentView(InstanceState& state) {
   else
     WordPositionsFree(state);
   state.pageView = nullptr;
-  cgm_FreeContext(static_cast<CgmApiContext*>(state.interpreter));
+  auto* context = static_cast<CgmApiContext*>(state.interpreter);
+  NewDocument::ReleaseInterpreter(context);
   state.interpreter = nullptr;
 }
 
-// Hands the page file to the interpreter and puts the page view on the
-// window. Failures are reported as 400; the document stays open.
-void ShowPages(HWND main, InstanceState& state, const std::string& documentPath) {
-  ReleaseDocumentView(state);
-  CgmApiContext* context = cgm_CreateContext("TEST.EXE");
-  if (!context) {
-    ReportError(ERR_UNKNOWN, __LINE__, kModule);
-    return;
+// The library keeps where in the list it shows the document was opened.
+void RememberPosition(NewDocument& doc, int index) {
+  GlobalLockPtr<LibraryRecord> record(doc.library);
+  if (!record) return;
+  if (doc.master != HFILE_ERROR) record->masterFile = doc.master;
+  if (record->listMode == 0) record->positionInFullList = static_cast<int16_t>(index);
+  if (record->listMode == 2) record->positionInNumberList = static_cast<int16_t>(index);
+  if (record->listMode == 1) {
+    if (GlobalLockPtr<SearchRecord> search(record->searchRecord); search)
+      search->chosenPosition = static_cast<int16_t>(index);
   }
-  state.interpreter = context;
-  std::string pagePath = qdoc::WithExtension(documentPath, "cgm");
-  OFSTRUCT probe{};
-  if (OpenFile(pagePath.c_str(), &probe, OF_EXIST) == HFILE_ERROR) pagePath = qdoc::WithExtension(documentPath, "CGM");
-  int16_t width = kPageSizeIn, height = kPageSizeIn;
-  HGLOBAL index = state.pictureIndex;
-  state.pictureIndex = nullptr;  // the interpreter owns it now
-  int pictures = cgm_OpenFile(Instance().instance, main, context, &width, &height, pagePath.c_str(),
-                              nullptr, index);
-  int pageCount = pictures > 0 ? pictures : state.pageCount;
-  SetWindowTextA(main, state.documentTitle);
-  if (pageCount <= 0 || width <= 0 || height <= 0) {
-    ReportError(ERR_UNKNOWN, __LINE__, kModule);
-    return;
-  }
-  RECT margin{0, 0, 16, 32000};
-  state.pageView = VW_CREATE(Instance().instance, main, 1, 1, 1, pageCount, pageCount, 0, width, height, 24, 24,
-                             PageLabel, nullptr, ReleaseObjects, static_cast<PfnClose>(WordPositionsFree), DrawPage,
-                             SetTransform, nullptr, &margin, PageQuery, context);
-  if (!state.pageView) return;
-  if (state.currentPage > 1) VW_GOTO(state.pageView, state.currentPage, 0, 0);
-  InvalidateRect(main, nullptr, TRUE);
-  UpdateWindow(main);
 }
 
-}  // namespace
-
-int DocumentOpenDefault(HWND main, int index, HFILE master) {
-  InstanceState* statePtr = InstanceStateOf(main);
-  if (!statePtr) return 0;
-  InstanceState& state = *statePtr;
-  BusyBegin();
+// Replaces the instance's document by the new one.
+void TakeDocument(InstanceState& state, int index, NewDocument& doc) {
+  ReleaseDocumentView(state);
   if (state.documentFile != 0 && state.documentFile != HFILE_ERROR) _lclose(state.documentFile);
-  state.documentFile = HFILE_ERROR;
+  state.documentFile = std::exchange(doc.file, HFILE_ERROR);
+  state.documentReopen = doc.reopen;
   state.documentNumber = static_cast<int16_t>(index);
-
-  int slot = -1;
-  HGLOBAL libraryHandle = LibraryOpen(0, &slot);
-  Failure failure{0, 0};
-  std::string directory = Instance().libraryDirectory;
-  int perVolume = 0;
-  {
-    GlobalLockPtr<LibraryRecord> record(libraryHandle);
-    if (!record) {
-      BusyEnd();
-      return ReportError(ERR_VOLUME, __LINE__, kModule);
-    }
-    state.libraryRecord = libraryHandle;
-    state.librarySlot = static_cast<int16_t>(slot);
-    state.librarySearchRecord = record->searchRecord;
-    if (master != HFILE_ERROR) record->masterFile = master;
-    if (record->listMode == 0) record->positionInFullList = static_cast<int16_t>(index);
-    if (record->listMode == 2) record->positionInNumberList = static_cast<int16_t>(index);
-    if (record->listMode == 1) {
-      GlobalLockPtr<SearchRecord> search(record->searchRecord);
-      if (!search) {
-        BusyEnd();
-        return ReportError(ERR_NULLHANDLE, __LINE__, kModule);
-      }
-      search->chosenPosition = static_cast<int16_t>(index);
-    }
-    if (index < 0 || index >= record->documentCount || !ReadRecord(*record, index, state, failure)) {
-      BusyEnd();
-      return ReportError(failure.error ? failure.error : ERR_INTERNAL, failure.line ? failure.line : __LINE__, kModule);
-    }
-    perVolume = record->documentsPerVolume;
-  }
-
-  std::string path;
-  HFILE file = OpenDocumentFile(directory, state.documentFileName, index, perVolume, state.documentReopen, path);
-  if (file == HFILE_ERROR) {
-    ReportError(ERR_NODOC, __LINE__, kModule);
-    NextDocumentMenu(main);
-    BusyEnd();
-    return 0;
-  }
-  state.documentFile = file;
-  std::vector<uint8_t> bytes(qdoc::kHeaderSize);
-  qdoc::Header header;
-  if (!ReadFileAt(file, 0, bytes.data(), qdoc::kHeaderSize) || !qdoc::ParseHeader(bytes, header)) {
-    BusyEnd();
-    return ReportError(ERR_READ, __LINE__, kModule);
-  }
-  if (!qdoc::CheckLayout(header, FileSize(file)).empty()) {
-    BusyEnd();
-    return ReportError(ERR_NODOC, __LINE__, kModule);
-  }
+  state.libraryRecord = doc.library;
+  state.librarySlot = static_cast<int16_t>(doc.slot);
+  state.librarySearchRecord = doc.librarySearch;
+  std::memcpy(state.documentTitle, doc.title, sizeof state.documentTitle);
+  std::snprintf(state.documentFileName, sizeof state.documentFileName, "%s", doc.fileName.c_str());
+  const qdoc::Header& header = doc.header;
   std::memcpy(state.headerTexts[0], header.date1.data(), header.date1.size());
   std::memcpy(state.headerTexts[1], header.date2.data(), header.date2.size());
   std::memcpy(state.headerTexts[2], header.version.data(), header.version.size());
@@ -273,37 +338,58 @@ int DocumentOpenDefault(HWND main, int index, HFILE master) {
   state.currentPage = 1;
   state.jumpTarget = 1;
   GlobalFreeClear(state.chapterTable);
-  if (header.chapterCount) {
-    state.chapterTable = LoadChapters(file, header);
-    if (!state.chapterTable) {
-      ReportError(ERR_READ, __LINE__, kModule);
-      BusyEnd();
-      return ReportError(ERR_INTERNAL, __LINE__, kModule);
-    }
-  }
-  GlobalFreeClear(state.pictureIndex);
-  if (header.firstPicture) {
-    state.pictureIndex = LoadPictureIndex(file, header);
-    if (!state.pictureIndex) {
-      ReportError(ERR_NOMEM, __LINE__, kModule);
-      BusyEnd();
-      return ReportError(-1, __LINE__, kModule);
-    }
-  }
-  if (!BuildSearchRecord(state, header)) {
-    ReportError(ERR_NULLHANDLE, __LINE__, kModule);
-    BusyEnd();
-    return ReportError(-1, __LINE__, kModule);
-  }
-  MenuSetDocumentOpen(main, state, false);
+  state.chapterTable = std::exchange(doc.chapters, nullptr);
+  GlobalFreeClear(state.pictureIndex);  // the interpreter owns the new one
+  SearchRecordRelease(state.documentSearchRecord);
+  state.documentSearchRecord = std::exchange(doc.searchRecord, nullptr);
+  state.interpreter = std::exchange(doc.interpreter, nullptr);
   state.pageWidth = Instance().pageWidth;
   state.pageHeight = Instance().pageHeight;
   state.zoomPercent = 100;
   if (state.partRanges[part::kContents] != 0) state.currentPage = state.partRanges[part::kContents];
-
-  ShowPages(main, state, path);
   for (int16_t& selection : state.markSelection) selection = -1;
+}
+
+// Puts the page view of the instance's new document on the window.
+void ShowPages(HWND main, InstanceState& state, const NewDocument& doc) {
+  auto* context = static_cast<CgmApiContext*>(state.interpreter);
+  SetWindowTextA(main, state.documentTitle);
+  RECT margin{0, 0, 16, 32000};
+  state.pageView = VW_CREATE(Instance().instance, main, 1, 1, 1, doc.pageCount, doc.pageCount, 0, doc.width,
+                             doc.height, 24, 24, PageLabel, nullptr, ReleaseObjects,
+                             static_cast<PfnClose>(WordPositionsFree), DrawPage, SetTransform, nullptr, &margin,
+                             PageQuery, context);
+  if (!state.pageView) return;
+  if (state.currentPage > 1) VW_GOTO(state.pageView, state.currentPage, 0, 0);
+  InvalidateRect(main, nullptr, TRUE);
+  UpdateWindow(main);
+}
+
+}  // namespace
+
+int DocumentOpenDefault(HWND main, int index, HFILE master) {
+  InstanceState* state = InstanceStateOf(main);
+  if (!state) return 0;
+  BusyBegin();
+  NewDocument doc;
+  HGLOBAL pictureIndex = nullptr;
+  Failure failure{0, 0};
+  bool opened = ReadDocument(index, master, doc, pictureIndex, failure);
+  if (!opened) {
+    if (pictureIndex) GlobalFree(pictureIndex);
+    ReportError(failure.error, failure.line, kModule);
+    if (failure.thenInternal) ReportError(ERR_INTERNAL, failure.line, kModule);
+    if (failure.thenUnnamed) ReportError(-1, failure.line, kModule);
+  } else {
+    opened = OpenPages(main, doc, pictureIndex);
+  }
+  if (opened) {
+    RememberPosition(doc, index);
+    TakeDocument(*state, index, doc);
+    MenuSetDocumentOpen(main, *state, false);
+    ShowPages(main, *state, doc);
+  }
   NextDocumentMenu(main);
   BusyEnd();
-  return 1;
+  return opened ? 1 : 0;
 }

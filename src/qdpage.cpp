@@ -55,33 +55,21 @@ std::string ChapterName(const pages::Layout& layout, int chapter) {
   return "Chapter " + std::to_string(chapter);
 }
 
-// Chapter number of a list entry: by label when the chapters have labels,
-// else the number after "Chapter ".
-int ChapterOfEntry(const pages::Layout& layout, const std::string& entry) {
-  bool labelled = !layout.chapters.empty() && !layout.chapters[0].label.empty();
-  if (!labelled) return std::atoi(entry.c_str() + std::min<size_t>(entry.size(), 8));
-  std::string key = entry.substr(0, entry.find(' '));
-  for (size_t c = 0; c < layout.chapters.size(); ++c) {
-    const std::string& label = layout.chapters[c].label;
-    if (label.substr(0, label.find(' ')) == key) return static_cast<int>(c) + 1;
-  }
-  return 0;
-}
-
 thread_local int t_chosenChapter = 0;
 
-void ChooseChapter(HWND dialog, const pages::Layout& layout, bool resetPage) {
+void ChooseChapter(HWND dialog, bool resetPage) {
   HWND list = GetDlgItem(dialog, IDC_CHAP_LIST);
   int selection = ListCurrent(list);
   if (selection < 0) return;
-  std::string entry = ListGetText(list, selection);
-  SetDlgItemTextA(dialog, IDC_CHAP_NAME, entry.c_str());
-  t_chosenChapter = ChapterOfEntry(layout, entry);
+  SetDlgItemTextA(dialog, IDC_CHAP_NAME, ListGetText(list, selection).c_str());
+  // The list holds the chapters in order, so its position names the
+  // chapter; labels need not differ before their first blank.
+  t_chosenChapter = selection + 1;
   if (resetPage) SetDlgItemTextA(dialog, IDC_CHAP_PAGE, "1");
 }
 
 void ChapterJump(HWND dialog, const pages::Layout& layout) {
-  ChooseChapter(dialog, layout, false);
+  ChooseChapter(dialog, false);
   long number;
   if (!ReadPage(dialog, IDC_CHAP_PAGE, number)) return;
   PageGoTo(Instance().mainWindow, pages::ChapterPageTarget(layout, t_chosenChapter, static_cast<int>(number)));
@@ -102,7 +90,7 @@ void ChapterInit(HWND dialog, const pages::Layout& layout, int currentPage) {
   if (numbered)
     t_chosenChapter = current.chapter;
   else
-    ChooseChapter(dialog, layout, false);
+    ChooseChapter(dialog, false);
 }
 
 }  // namespace
@@ -185,7 +173,7 @@ INT_PTR CALLBACK QDCHAPT(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_CHAP_LIST:
-          if (HIWORD(wParam) == LBN_SELCHANGE) ChooseChapter(dialog, layout, true);
+          if (HIWORD(wParam) == LBN_SELCHANGE) ChooseChapter(dialog, true);
           if (HIWORD(wParam) == LBN_DBLCLK) ChapterJump(dialog, layout);
           break;
         case IDC_CHAP_PAGE:

@@ -222,8 +222,15 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
   record.majorVersion = static_cast<int16_t>(version.major);
   record.minorVersion = static_cast<int16_t>(version.minor);
   // Tables that lie outside the file, or counts beyond what the viewer's
-  // blocks hold, would make every later read go astray.
-  if (qdi::CheckMasterLayout(h, FileSizeOf(file)) != qdi::LayoutFault::kNone) {
+  // blocks hold, would make every later read go astray. Document records
+  // cut off by the end of the file are what the list builder would fail to
+  // read: that read failure is reported first, then the failed build.
+  const qdi::LayoutFault fault = qdi::CheckMasterLayout(h, FileSizeOf(file));
+  if (fault == qdi::LayoutFault::kRecordsOutside) {
+    failure = {ERR_READ, __LINE__, true};
+    return false;
+  }
+  if (fault != qdi::LayoutFault::kNone) {
     failure = {ERR_INTERNAL, __LINE__};
     return false;
   }

@@ -30,6 +30,9 @@ InstanceState* CallingInstance() { return InstanceStateOf(Instance().mainWindow)
 }  // namespace
 
 int WordPositionsLoad(InstanceState& state, int page) {
+  // Without a table its offset means nothing; reading there would take the
+  // document's header for word positions.
+  if (!state.hasWordTable) return -1;
   WordPositionEntry* cache = state.wordPositions;
   for (int i = 0; i < kWordPositionPages; ++i) {
     if (cache[i].page == page && page != 0) return i;

@@ -80,6 +80,41 @@ TEST_F(OpenDialog, RefusesEmptyNamesAndFilesAbove32767Bytes) {
   EXPECT_FALSE(IsWindowVisible(dialog_)) << "a file of 32,767 bytes is accepted";
 }
 
+TEST_F(OpenDialog, RefusesFilesWhoseSizeCannotBeFoundOrPassesFourGigabytes) {
+  SetCurrentDirectoryA(directory_.c_str());
+  Show();
+  // A file the system cannot tell the size of (a device, a failing
+  // network file) is not taken as a small one.
+  FileOpenSetSizeQuery([](HFILE, int64_t&) { return false; });
+  const std::string notes = directory_ + "NOTES.ANT";
+  Type(notes);
+  Open();
+  FileOpenSetSizeQuery(nullptr);
+  ASSERT_EQ(CapturedBoxes().size(), 1u);
+  EXPECT_EQ(CapturedBoxes()[0].text, "Cannot find the size of " + notes + ".");
+  EXPECT_TRUE(IsWindowVisible(dialog_));
+
+  // Sparse files whose sizes a 32-bit answer would give as 100 bytes and
+  // as a negative number.
+  for (LONGLONG size : {(4LL << 30) + 100, 3LL << 30}) {
+    SCOPED_TRACE(size);
+    const std::string path = directory_ + "HUGE.ANT";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    ClearCapturedBoxes();
+    Type(path);
+    Open();
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CapturedBoxes().size(), 1u);
+    EXPECT_EQ(CapturedBoxes()[0].text, "Not enough memory to load " + path + ".\n" + path + " exceeds 32767 bytes.");
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+  }
+}
+
 TEST_F(OpenDialog, EditFilterKeepsPageFieldsToDigitsInRange) {
   Show();
   struct Case {

@@ -20,6 +20,7 @@
 namespace {
 
 int g_openedIndex = -1;
+HFILE g_openedMaster = HFILE_ERROR;
 
 class DocBox : public testing::Test {
 protected:
@@ -49,6 +50,29 @@ protected:
   }
   void Click(int id) { SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   HWND List() { return GetDlgItem(dialog_, IDC_DOC_LIST); }
+  std::string Text(int id) {
+    char text[MAX_PATH] = {};
+    GetDlgItemTextA(dialog_, id, text, sizeof text);
+    return text;
+  }
+  // A second library of `documents` documents in a directory of its own.
+  static std::string OtherLibrary(size_t documents, const char* label) {
+    std::string dir = TempDirectory();
+    auto fixture = MasterFixture::WithDocuments(documents);
+    fixture.label = label;
+    auto master = fixture.bytes();
+    WriteBytes(dir + "CDMASTER.QDI", master.data(), master.size());
+    return dir;
+  }
+  void OpenVol(const std::string& directory) {
+    SetDlgItemTextA(dialog_, IDC_DOC_NAME, (directory + "CDMASTER.QDI").c_str());
+    Click(IDC_DOC_OPENVOL);
+  }
+  static int Remember(HWND, int index, HFILE master) {
+    g_openedIndex = index;
+    g_openedMaster = master;
+    return 1;
+  }
   bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(dialog_, id)); }
   bool IsDefault(int id) { return LOWORD(SendMessageA(dialog_, DM_GETDEFID, 0, 0)) == id; }
   LibraryRecord* Record() { return static_cast<LibraryRecord*>(GlobalLock(LibraryCurrent())); }
@@ -162,6 +186,85 @@ TEST_F(DocBox, DirectoryWithoutALibraryShowsTheDisabledState) {
   EXPECT_EQ(ListBoxVisibleCount(List()), 6);
   EXPECT_TRUE(Enabled(IDOK));
   EXPECT_TRUE(IsDefault(IDOK));
+}
+
+TEST_F(DocBox, CancelMakesTheStartingLibraryCurrentWithItsNumberSearch) {
+  std::string second = OtherLibrary(3, "SECONDVOL");
+  std::strcpy(Instance().libraryDirectory, library_.c_str());
+  Show();
+  HGLOBAL first = LibraryCurrent();
+  HGLOBAL earlier = HitBlock({{2, 0}, {5, 0}});
+  Record()->numberSearchResult = earlier;
+  Unlock();
+  DestroyWindow(dialog_);
+  Show();
+
+  OpenVol(second);
+  EXPECT_EQ(ListBoxVisibleCount(List()), 3);
+  HGLOBAL browsed = LibraryCurrent();
+  ASSERT_NE(browsed, first);
+  Click(IDCANCEL);
+  EXPECT_EQ(LibraryCurrent(), first);
+  EXPECT_STRCASEEQ(Instance().libraryDirectory, library_.c_str());
+  {
+    GlobalLockPtr<LibraryRecord> a(first), b(browsed);
+    EXPECT_EQ(a->numberSearchResult, earlier) << "the starting library has its result back";
+    EXPECT_EQ(b->numberSearchResult, nullptr) << "the browsed library is given nothing";
+  }
+
+  // Next Doc of the shown document then works on the first library, with
+  // its own master index.
+  InstanceState* state = InstanceStateOf(window_);
+  state->documentNumber = 1;
+  std::strcpy(state->documentTitle, "Manual number 1001");
+  SetDocumentOpener(Remember);
+  NextDocument(window_, CMD_NEXTDOC);
+  EXPECT_EQ(g_openedIndex, 2);
+  GlobalLockPtr<LibraryRecord> a(first);
+  EXPECT_EQ(g_openedMaster, a->masterFile);
+}
+
+TEST_F(DocBox, ALibraryWithoutDocumentsShowsNothingOfThePreviousList) {
+  std::string empty = OtherLibrary(0, "EMPTYVOL");
+  std::strcpy(Instance().libraryDirectory, library_.c_str());
+  SetDocumentOpener(Remember);
+  Show();
+  ASSERT_EQ(ListBoxVisibleCount(List()), 6);
+  OpenVol(empty);
+  EXPECT_EQ(ListBoxVisibleCount(List()), -1) << "no list is attached";
+  EXPECT_FALSE(Enabled(IDOK));
+  SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(IDC_DOC_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(List()));
+  EXPECT_EQ(g_openedIndex, -1) << "a double click opens nothing";
+}
+
+TEST_F(DocBox, OpenDocLeavesNoDirectoryTextForTheLibraryOpener) {
+  std::string second = OtherLibrary(3, "SECONDVOL");
+  std::strcpy(Instance().libraryDirectory, library_.c_str());
+  SetDocumentOpener(Remember);
+  Show();
+  SendMessageA(List(), LB_SETCURSEL, 3, 0);
+  Click(IDOK);
+  ASSERT_EQ(g_openedIndex, 3);
+  EXPECT_STREQ(Instance().dialogDirectory, "");
+  // A library opened afterwards outside the dialog is read.
+  std::strcpy(Instance().libraryDirectory, second.c_str());
+  EXPECT_NE(LibraryOpen(0, nullptr), nullptr);
+}
+
+TEST_F(DocBox, OpenVolOnAMissingDirectorySaysSoAndKeepsTheListing) {
+  std::strcpy(Instance().libraryDirectory, library_.c_str());
+  Show();
+  const std::string shown = Text(IDC_DOC_DIRECTORY);
+  const LRESULT entries = SendDlgItemMessageA(dialog_, IDC_DOC_FILES, LB_GETCOUNT, 0, 0);
+  const std::string missing = library_ + "NOSUCH\\";
+  OpenVol(missing);
+  auto boxes = CapturedBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The directory " + missing + " does not exist.");
+  EXPECT_EQ(Text(IDC_DOC_DIRECTORY), shown);
+  EXPECT_EQ(SendDlgItemMessageA(dialog_, IDC_DOC_FILES, LB_GETCOUNT, 0, 0), entries);
+  EXPECT_EQ(ListBoxVisibleCount(List()), 6);
+  EXPECT_STRCASEEQ(Instance().libraryDirectory, library_.c_str());
 }
 
 }  // namespace

@@ -94,6 +94,40 @@ TEST(DocumentFile, VolumeDirectoriesAndExtensions) {
   EXPECT_EQ(WithExtension("TM1", "DOC"), "TM1.DOC");
 }
 
+TEST(DocumentFile, OnlyNamesThatStayInTheLibraryAreTaken) {
+  struct Case {
+    const char* name;
+    bool taken;
+  };
+  static constexpr Case kCases[] = {
+      {"TM1000.DOC", true},
+      {"SUB\\TM1.DOC", true},
+      {"", false},
+      {"..\\SECRET.DOC", false},
+      {"A\\..\\..\\X.DOC", false},
+      {"..", false},
+      {"... ", false},
+      {"C:TM1.DOC", false},
+      {"C:\\TM1.DOC", false},
+      {"\\TM1.DOC", false},
+      {"/TM1.DOC", false},
+      {"\\\\HOST\\S\\TM1.DOC", false},
+      {"A\\\\B.DOC", false},
+      {"SUB\\", false},
+      {"TM*.DOC", false},
+      {"TM\x01.DOC", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameStaysInLibrary(c.name), c.taken);
+  }
+  // A 14-byte field without a terminator gives its 14 characters and no more.
+  const uint8_t full[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '.', 'D', 'O', 'C', 'X', 'Y', 'Z'};
+  EXPECT_EQ(FieldName(std::span(full).first(14)), "ABCDEFGH.DOCXY");
+  const uint8_t shortName[14] = {'T', 'M', '.', 'D', 'O', 'C'};
+  EXPECT_EQ(FieldName(shortName), "TM.DOC");
+}
+
 TEST(DocumentFile, WordPositionRangesOfAPage) {
   struct Case {
     const char* name;

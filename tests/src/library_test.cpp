@@ -131,6 +131,7 @@ TEST_F(Library, RefusalsReportTheirErrorAndLeaveNothingBehind) {
     const char* name;
     std::vector<uint8_t> master;
     const char* text;
+    bool thenInternal = false;  // 401 follows the first report
   };
   auto versionZero = fixture;
   versionZero.version = "0.9";
@@ -144,7 +145,7 @@ TEST_F(Library, RefusalsReportTheirErrorAndLeaveNothingBehind) {
   const Case cases[] = {
       {"same volume label", fixture.bytes(), "Volume Already Opened on another Drive!, \nLine "},
       {"version below 1", versionZero.bytes(), "Version Number of CDMASTER is too low., \nLine "},
-      {"records outside the file", outsideBytes, "Internal error, \nLine "},
+      {"records cut off by the end of the file", outsideBytes, "read file error., \nLine ", true},
       {"short header", shortBytes, "read file error., \nLine "},
   };
   for (const Case& c : cases) {
@@ -153,8 +154,11 @@ TEST_F(Library, RefusalsReportTheirErrorAndLeaveNothingBehind) {
     Place(c.master);
     EXPECT_EQ(LibraryOpen(0, nullptr), nullptr);
     auto boxes = CapturedBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), c.thenInternal ? 2u : 1u);
     EXPECT_EQ(boxes[0].text.rfind(c.text, 0), 0u) << boxes[0].text;
+    if (c.thenInternal) {
+      EXPECT_EQ(boxes[1].text.rfind("Internal error, \nLine ", 0), 0u) << boxes[1].text;
+    }
     EXPECT_NE(boxes[0].text.find("File src\\qdrdmast"), std::string::npos);
     EXPECT_EQ(FirstFreeSlot(), firstFree) << "no slot is taken";
     EXPECT_EQ(LibraryCurrent(), nullptr);

@@ -110,6 +110,21 @@ TEST_F(Navigate, ChapterPagesAreCheckedAndCut) {
   EXPECT_EQ(state_->currentPage, 109);
 }
 
+TEST_F(Navigate, ChaptersWhoseLabelsShareAWordAreTakenByPosition) {
+  GlobalLockPtr<ChapterRecord> table(state_->chapterTable);
+  const char* labels[] = {"CH 1    ", "CH 2    ", "CH 3    ", "CH 4    ", "CH 5    "};
+  for (int c = 0; c < 5; ++c) std::memcpy(table.get()[c].label, labels[c], 8);
+  table.unlock();
+  Show("CHAPBOX", QDCHAPT);
+  HWND list = GetDlgItem(dialog_, IDC_CHAP_LIST);
+  SendMessageA(list, LB_SETCURSEL, 2, 0);
+  SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(IDC_CHAP_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(Field(IDC_CHAP_NAME), "CH 3");
+  SetDlgItemTextA(dialog_, IDC_CHAP_PAGE, "4");
+  Click(IDOK);
+  EXPECT_EQ(state_->currentPage, 114) << "page 4 of the third chapter, numbered from 111";
+}
+
 TEST_F(Navigate, LabelsAndPartJumps) {
   char label[128];
   PageLabel(5, 100, nullptr, label, sizeof label);

@@ -73,6 +73,13 @@ TEST(WordPositions, SixteenPagesAreCachedAndTheFirstEntryMakesRoom) {
     EXPECT_EQ(e.page, 0);
     EXPECT_EQ(e.entries, nullptr);
   }
+  // A document without a table has no positions; its header is not read
+  // as one.
+  state->hasWordTable = 0;
+  state->wordTableOffset = 0;
+  EXPECT_EQ(WordPositionsLoad(*state, 2), -1);
+  EXPECT_EQ(state->wordPositions[0].page, 0);
+  state->hasWordTable = 1;
   // A table that lies beyond the end of the file cannot be read.
   state->wordTableOffset = 100000;
   EXPECT_EQ(WordPositionsLoad(*state, 2), -1);
