@@ -122,12 +122,10 @@ bool ChangeDirectory(HWND dialog, const std::string& directory) {
   return listed;
 }
 
-// Changes to a directory the user chose; one that does not exist is named
-// in a message and the dialog stays as it was.
-bool ChangeToChosen(HWND dialog, const std::string& directory) {
-  if (DirectoryExists(directory)) return ChangeDirectory(dialog, directory);
+// A directory the user chose that does not exist is named in a message;
+// the dialog stays as it was.
+void SayNoDirectory(const std::string& directory) {
   ShowErrorText(NameInText(LoadText(IDS_NO_DIRECTORY), directory).c_str());
-  return false;
 }
 
 void RefreshAndFocus(HWND dialog, int failFocus, int failDefault) {
@@ -220,10 +218,7 @@ void OnFilesCommand(HWND dialog, int code) {
     }
     // Relative entries ("..\", "name\") are taken from the listed directory.
     std::string target = path.size() == 2 && path[1] == ':' ? path : WithBackslash(Instance().libraryDirectory) + path;
-    if (!DirectoryExists(target)) {
-      ChangeToChosen(dialog, target);
-      return;
-    }
+    if (!DirectoryExists(target)) return SayNoDirectory(target);
     BusyBegin();
     t_dialog.remembered = target;
     ChangeDirectory(dialog, target);
@@ -248,10 +243,7 @@ void OnOpenVol(HWND dialog) {
   std::string text = field;
   size_t split = text.find_last_of("\\:");
   std::string target = split != std::string::npos ? text.substr(0, split + 1) : t_dialog.remembered;
-  if (!DirectoryExists(target)) {
-    ChangeToChosen(dialog, target);
-    return;
-  }
+  if (!DirectoryExists(target)) return SayNoDirectory(target);
   t_dialog.remembered = target;
   ChangeDirectory(dialog, t_dialog.remembered);
   if (DocumentListRefresh(dialog)) {
@@ -486,6 +478,7 @@ void NextDocument(HWND main, int command) {
     InvalidateRect(main, nullptr, TRUE);
     return;
   }
-  MenuSetNoDocument(main);
+  // A document that does not open leaves the shown one in place, with its
+  // commands; the user picks another in the selection dialog.
   SendMessageA(main, WM_COMMAND, CMD_OPEN, 0);
 }

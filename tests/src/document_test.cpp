@@ -325,6 +325,18 @@ TEST_F(Opening, AFailedOpeningLeavesTheShownDocumentAsItWas) {
     Patch(master, 0, masterBytes.data(), masterBytes.size());
   }
   EXPECT_EQ(CapturedBoxes().back().text, "The page file " + pages + " is empty.");
+
+  // Next Doc onto a document that does not open ends in the selection
+  // dialog, with the shown document and its commands still in place.
+  DeleteFileA(doc.c_str());
+  {
+    DialogCloser closer(WM_COMMAND, IDCANCEL);
+    NextDocument(window_, CMD_NEXTDOC);
+    EXPECT_EQ(closer.dialogsSeen(), 1);
+  }
+  EXPECT_TRUE(shown() == before);
+  EXPECT_TRUE(MenuItemEnabled(window_, CMD_INFO));
+  WriteBytes(doc, docBytes.data(), docBytes.size());
   ClearCapturedBoxes();
   ASSERT_EQ(Open(1), 1) << "the repaired document opens";
   EXPECT_EQ(state_->documentNumber, 1);
