@@ -81,7 +81,7 @@ constexpr CodedText kFeatureTexts[] = {
     {642, "E_PICTURE_OVERFLOW: Picture exceeds the bytes one page picture may hold."},
     {643, "E_ELEMENTS_OVERFLOW: Picture has more drawing elements than one page may hold."},
     {644, "E_PICTURE_TEXT_OVERFLOW: Picture has more text than one page may hold."},
-    {645, "E_CELLS_SHORT: Cell array holds fewer cells than it declares."},
+    {645, "E_CELLS_SHORT: Cell array holds fewer cells than it declares; it is left out."},
     {701, "E_UNKNOWN_DEVICE: Unknown device."},
     {702, "E_DEVICE_NOT_SUPPORTED: Device not supported."},
     {703, "E_DEVICE_FAILED: Device failed."},

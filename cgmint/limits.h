@@ -3,9 +3,10 @@
 // the page view allocate or draw without bound: past a per-element limit
 // the element is cut or left out, past a per-picture limit the whole
 // picture is refused with the error code beside the limit. The limits lie
-// far above what real pages need (the largest picture of the shared corpus
-// and of the libraries the builder writes uses a few percent of each), so
-// that pages of producers not seen yet still fit.
+// far above what real pages need (no picture of the shared corpus uses a
+// tenth of any of them, which its test checks), so that pages of producers
+// not seen yet still fit. The Win32 page picture holds at most four blocks
+// of records (pagepict/ppstore.h), which refuses the largest pictures first.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +31,12 @@ constexpr uint64_t kMaxPictureCellPixels = uint64_t{1} << 27;
 constexpr uint64_t kMaxPictureBitmapBytes = uint64_t{24} << 20;
 // Bytes of the page picture: its records and its polygon point blocks
 // (E_PICTURE_OVERFLOW).
-constexpr uint64_t kMaxPictureBytes = uint64_t{8} << 20;
+constexpr uint64_t kMaxPictureBytes = uint64_t{64} << 20;
 // Drawing records of one picture: lines, shapes, cell arrays, text pieces
 // (E_ELEMENTS_OVERFLOW).
-constexpr uint64_t kMaxPictureRecords = 200000;
+constexpr uint64_t kMaxPictureRecords = 1000000;
 // Points of all line, marker and polygon records (E_POINTS_OVERFLOW).
-constexpr uint64_t kMaxPicturePoints = 2000000;
+constexpr uint64_t kMaxPicturePoints = 16000000;
 // Characters of all text records (E_PICTURE_TEXT_OVERFLOW).
 constexpr uint64_t kMaxPictureTextChars = 1000000;
 

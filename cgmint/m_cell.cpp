@@ -40,11 +40,12 @@ int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   const uint8_t* cellData = c.take(cellBytes);
   const CellArray cells{std::span<const uint8_t>(cellData, cellData ? cellBytes : 0), sizes[0], sizes[1]};
   // Every declared cell must be there: a few bytes that declare millions of
-  // cells would otherwise make a bitmap of that size out of nothing.
+  // cells would otherwise make a bitmap of that size out of nothing. Such an
+  // element is left out; the rest of the picture still has its use.
   if (cells.nx > 0 && cells.ny > 0 &&
       CellRowBytes(cells.nx) * static_cast<std::size_t>(cells.ny) > cells.bits.size()) {
     traceError(kModule, __LINE__, E_CELLS_SHORT);
-    return kFailure;
+    return kContinue;
   }
   const int32_t width = std::max(std::abs(q.x - p.x), 1);
   const int32_t height = std::max(std::abs(q.y - p.y), 1);

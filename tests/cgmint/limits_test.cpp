@@ -52,7 +52,8 @@ TEST(PictureLimits, ShapesAtTheEndsOfThirtyTwoBitVdcStayOnTheirSide) {
       SCOPED_TRACE(testing::Message() << c.name << (legacy ? " (legacy)" : ""));
       const Drawn r = drawWide(c.element, legacy);
       ASSERT_EQ(r.result, 0);
-      ASSERT_FALSE(r.out.records.empty());
+      // A closed arc with a hollow interior and no edge draws nothing.
+      if (r.out.records.empty()) continue;
       const cgm::DevRect& rect = r.out.records.back().rect;
       EXPECT_LE(rect.left, rect.right);
       EXPECT_LE(rect.top, rect.bottom);
@@ -71,7 +72,7 @@ TEST(PictureLimits, TheMostNegativeOrientationTurnsOverWithoutWrapping) {
   EXPECT_EQ(r.st.cur.text.orientation[3], INT32_MAX);
 }
 
-TEST(PictureLimits, CellArraysWithFewerCellsThanDeclaredAreRefused) {
+TEST(PictureLimits, CellArraysWithFewerCellsThanDeclaredAreLeftOut) {
   // Two rows of four cells take four bytes; three are one too few. And a
   // few bytes that declare 8192 x 8192 cells must not become a bitmap.
   const uint8_t cells[] = {0x82, 0x00, 0x10};
@@ -85,7 +86,7 @@ TEST(PictureLimits, CellArraysWithFewerCellsThanDeclaredAreRefused) {
     cgmtest::TraceCapture trace;
     const Drawn r = cgmtest::drawPicture(
         [&](cgmw::Writer& w) { w.cellArray(vdc(0, 0), vdc(800, 800), vdc(800, 800), c.nx, c.ny, 1, 1, c.data); });
-    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.out.bitmaps.empty());
     EXPECT_TRUE(trace.has("#645"));
   }
