@@ -200,5 +200,6 @@ std::string DescribeWindow(HWND window) {
 std::string DescribeMenu(HWND window) {
   std::string out;
   if (HMENU menu = GetMenu(window)) DescribeItems(menu, "", out);
+  if (HMENU system = GetSystemMenu(window, FALSE)) DescribeItems(system, std::string(kSystemMenu) + "/", out);
   return out;
 }

@@ -31,8 +31,11 @@ std::string DescribeWindow(HWND window);
 //   enabled 257 File/Open...
 //   grayed 258 File/Next Doc in List
 //   enabled,checked 787 Page/Normal
-// Item texts lose their mnemonic marks and the key text after a tab.
+//   enabled 200 System/About...
+// Item texts lose their mnemonic marks and the key text after a tab. The
+// window's system menu comes last, its paths starting with kSystemMenu.
 std::string DescribeMenu(HWND window);
+constexpr const char* kSystemMenu = "System";
 
 // The text of a list item, read with a buffer the reported length sizes.
 std::string ListItemText(HWND list, int item);

@@ -76,7 +76,7 @@ bool ParseItem(std::string_view item, KeyStroke& stroke, std::string& error) {
   }
   stroke.key = KeyCodeOf(name);
   if (stroke.key) return true;
-  if (name.size() == 1 && !stroke.ctrl && !stroke.alt) {
+  if (name.size() == 1 && !stroke.ctrl && !stroke.shift && !stroke.alt) {
     stroke.text = std::string(name);
     return true;
   }

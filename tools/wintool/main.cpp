@@ -2,6 +2,8 @@
 // addressed to windows by caption and to controls by id or text; it prints
 // what it saw and fails with one line on stderr when the window, control or
 // item it needs is not there, so that a journey stops at the first surprise.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -57,6 +59,9 @@ double NumberArg(const std::string& text, const char* what) {
 }
 
 int main(int argc, char** argv) {
+  // Journeys read the output with Unix tools: lines end in a bare newline.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   if (argc < 2) return Usage();
   Args args(argv + 2, argv + argc);
   for (const Verb& verb : kVerbs) {

@@ -121,6 +121,7 @@ int VerbClick(const Args& args) {
 int VerbDoubleClick(const Args& args) {
   HWND window = RequireWindow(args[0]);
   HWND list = RequireUsableControl(window, args[1]);
+  const std::string name = ControlName(list);
   std::string seen = "the selection";
   if (args.size() > 2) {
     ListItem item = SelectItem(window, list, args[2]);
@@ -130,7 +131,7 @@ int VerbDoubleClick(const Args& args) {
   }
   Notify(list, LBN_DBLCLK);
   Settle(window);
-  std::printf("double-clicked %s of %s in %s\n", seen.c_str(), ControlName(list).c_str(), Quote(args[0]).c_str());
+  std::printf("double-clicked %s of %s in %s\n", seen.c_str(), name.c_str(), Quote(args[0]).c_str());
   return 0;
 }
 

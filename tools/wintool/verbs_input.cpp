@@ -51,8 +51,9 @@ int VerbCommand(const Args& args) {
   return 0;
 }
 
-// A choice from a menu reaches the window as WM_COMMAND with the item's id,
-// after the system has checked that the item is not grayed. The viewer sets
+// A choice from a menu reaches the window as WM_COMMAND with the item's id
+// (WM_SYSCOMMAND from the system menu), after the system has checked that
+// the item is not grayed. The viewer sets
 // its menu states when its own state changes, not when a menu opens, so the
 // state read here is the one a user would meet.
 int VerbMenu(const Args& args) {
@@ -61,7 +62,12 @@ int VerbMenu(const Args& args) {
   MenuItem item = FindMenuItem(AskProbe(window, kProbeMenu), args[1]);
   if (item.id == "popup") throw StepFailure{"menu item \"" + args[1] + "\" opens a menu, it is no command"};
   if (item.state.rfind("grayed", 0) == 0) throw StepFailure{"menu item \"" + args[1] + "\" is grayed"};
-  PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(std::stoi(item.id)), 0), 0);
+  const auto id = static_cast<WORD>(std::stoi(item.id));
+  if (args[1].rfind(std::string(kSystemMenu) + "/", 0) == 0) {
+    PostMessageA(window, WM_SYSCOMMAND, id, 0);
+  } else {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  }
   Settle(window);
   std::printf("chose %s (%s) in %s\n", args[1].c_str(), item.id.c_str(), Quote(args[0]).c_str());
   return 0;

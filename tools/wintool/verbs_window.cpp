@@ -17,6 +17,10 @@ std::string Describe(HWND window) {
   std::string line = Quote(WindowText(window)) + " class=" + ClassName(window) +
                      (IsWindowEnabled(window) ? " enabled" : " disabled");
   if (GetForegroundWindow() == window) line += " foreground";
+  RECT r{};
+  GetWindowRect(window, &r);
+  line += " at=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
+          "," + std::to_string(r.bottom - r.top);
   if (HWND owner = GetWindow(window, GW_OWNER)) line += " owner=" + Quote(WindowText(owner));
   return line;
 }
