@@ -69,7 +69,7 @@ snapshot() {
 }
 
 fail() {
-  echo "$JOURNEY: $*" >&2
+  printf '%s: %s\n' "$JOURNEY" "$*" >&2
   exit 1
 }
 

@@ -60,17 +60,18 @@ std::vector<ListItem> ListItems(HWND window, HWND list) {
   return items;
 }
 
-// An item by its index, else by its whole text, else the first that
-// contains the words asked for.
+// An item by its whole text, else by its index when a number is asked for,
+// else the first item that contains the words asked for. The whole text
+// comes first because some lists hold numbers (chapter labels).
 ListItem FindItem(HWND window, HWND list, const std::string& wanted) {
   std::vector<ListItem> items = ListItems(window, list);
+  for (const ListItem& item : items)
+    if (item.text == wanted) return item;
   char* end = nullptr;
   long index = std::strtol(wanted.c_str(), &end, 10);
   if (!wanted.empty() && *end == '\0') {
     if (index >= 0 && static_cast<size_t>(index) < items.size()) return items[static_cast<size_t>(index)];
   } else {
-    for (const ListItem& item : items)
-      if (item.text == wanted) return item;
     for (const ListItem& item : items)
       if (item.text.find(wanted) != std::string::npos) return item;
   }
@@ -82,8 +83,11 @@ void Notify(HWND list, WORD code) {
   PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), code), reinterpret_cast<LPARAM>(list));
 }
 
+// A click on an item also gives the list the focus; in a dialog the dialog
+// manager moves it, so that a following Tab goes on from the list.
 ListItem SelectItem(HWND window, HWND list, const std::string& wanted) {
   ListItem item = FindItem(window, list, wanted);
+  if (ClassName(window) == "#32770") PostMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
   DWORD_PTR result = 0;
   SendMessageTimeoutA(list, LB_SETCURSEL, static_cast<WPARAM>(item.index), 0, SMTO_NORMAL, 5000, &result);
   Notify(list, LBN_SELCHANGE);
