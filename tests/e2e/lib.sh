@@ -185,7 +185,7 @@ expect_menu() {
 # strings given, and answers OK.
 expect_msgbox() {
   box=$(wt msgbox 10)
-  echo "$box"
+  printf "%s\n" "$box"
   for wanted in "$@"; do
     if printf '%s\n' "$box" | grep -qF -- "$wanted"; then
       wt answer OK
@@ -229,6 +229,11 @@ damage_picture_delimiter() {
     }')
   [ -n "$offset" ] || fail "no END PICTURE in $1"
   printf '\000\200' | dd of="$1" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+}
+
+# The caption of the frontmost main window of the viewer.
+main_window() {
+  wt caption | sed -n 's/^"\(.*\)" class=Generic .*/\1/p' | head -n 1
 }
 
 # Opens the document whose list item holds WANTED through File > Open and
