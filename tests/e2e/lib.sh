@@ -79,11 +79,11 @@ wt() { wine "$WINTOOL" "$@"; }
 # A Windows path for a file of the journey.
 winpath() { winepath -w "$1"; }
 
-# The demo library, written once by the library builder and shared by the
-# journeys, which copy it where they damage it.
+# The demo library, written by the library builder once per build of it and
+# shared by the journeys, which copy it where they damage it.
 demo_library() {
   demo="$E2E_DIR/demo"
-  if [ ! -f "$demo/CDMASTER.QDI" ]; then
+  if [ ! -f "$demo/CDMASTER.QDI" ] || [ "$MKLIB" -nt "$demo/CDMASTER.QDI" ]; then
     wine "$MKLIB" --afm-dir "$(winpath /usr/share/fonts/type1/urw-base35)" --demo "$(winpath "$demo")" >/dev/null
   fi
   echo "$demo"

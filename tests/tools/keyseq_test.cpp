@@ -41,6 +41,7 @@ TEST(KeySequence, ParsesKeysModifiersRepeatsAndText) {
       {"ctrl+shift+alt+home*3", "C-S-A-36*3"},
       {"  up   down ", "38 40"},
       {"7 a /", "55 65 '/'"},
+      {"alt p", "18 80"},
       {"'12' enter", "'12' 13"},
       {"'Z:\\demo lib' tab", "'Z:\\demo lib' 9"},
       {"'it''s'", "'it's'"},

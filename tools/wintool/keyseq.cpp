@@ -17,7 +17,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"esc", 0x1B},       {"escape", 0x1B},  {"space", 0x20},    {"pgup", 0x21},    {"pageup", 0x21},
     {"prior", 0x21},     {"pgdn", 0x22},    {"pagedown", 0x22}, {"next", 0x22},    {"end", 0x23},
     {"home", 0x24},      {"left", 0x25},    {"up", 0x26},       {"right", 0x27},   {"down", 0x28},
-    {"ins", 0x2D},       {"insert", 0x2D},  {"del", 0x2E},      {"delete", 0x2E},
+    {"ins", 0x2D},       {"insert", 0x2D},  {"del", 0x2E},      {"delete", 0x2E},  {"shift", 0x10},
+    {"ctrl", 0x11},      {"control", 0x11}, {"alt", 0x12},
 };
 
 constexpr int kMaxRepeat = 1000;

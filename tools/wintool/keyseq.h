@@ -3,7 +3,7 @@
 //
 // A sequence is a list of items separated by blanks:
 //   - a key name with optional modifiers and a repeat count: "ctrl+o", "F6",
-//     "shift+tab", "pgdn*20", "enter";
+//     "shift+tab", "pgdn*20", "enter"; a modifier alone ("alt") is a key too;
 //   - a single character, typed as it is: "7", "a", "/";
 //   - text in single quotes, typed character by character: "'12'" or
 //     "'Z:\demo'" (the quotes keep blanks; '' inside stands for one quote).
