@@ -32,6 +32,9 @@ MAIN="BRISEL VORLAN 1.5.5.MSW30"
 VIEWER_PID=
 STEP="start"
 
+# A journey that ran out of time was killed without its clean-up; ending
+# every Wine process of the prefix first keeps its viewer out of this one.
+wineserver -k 2>/dev/null || true
 rm -rf "$WORK"
 mkdir -p "$WORK"
 rm -f "$E2E_DIR/$JOURNEY-failed.png"
@@ -44,7 +47,7 @@ finish() {
   if [ "$status" -ne 0 ]; then
     shot="$E2E_DIR/$JOURNEY-failed.png"
     import -window root "$shot" 2>/dev/null || wt shot "" "$(winepath -w "$shot")" >/dev/null 2>&1 || true
-    echo "journey $JOURNEY FAILED at step: $STEP" >&2
+    printf 'journey %s FAILED at step: %s\n' "$JOURNEY" "$STEP" >&2
     echo "  screen at that moment: $shot" >&2
     wt caption 2>/dev/null | sed 's/^/  window: /' >&2 || true
   fi
@@ -138,11 +141,9 @@ expect_window_gone() {
   done
 }
 
-# Fails unless TEXT holds the fixed string WANTED (as a whole line with -x).
+# Fails unless the text $1 holds the fixed string $2.
 expect_in() {
-  whole=
-  if [ "$1" = -x ]; then whole=x; shift; fi
-  printf '%s\n' "$1" | grep -qF$whole -- "$2" || fail "expected \"$2\" in:
+  printf '%s\n' "$1" | grep -qF -- "$2" || fail "expected \"$2\" in:
 $1"
 }
 

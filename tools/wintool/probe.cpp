@@ -31,6 +31,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WintoolProbeHook(int code, WPA
     const auto driverProcess = static_cast<DWORD>(call->lParam);
     if (call->wParam == kProbeWindow) Answer(driverProcess, DescribeWindow(call->hwnd));
     if (call->wParam == kProbeMenu) Answer(driverProcess, DescribeMenu(call->hwnd));
+    // The queue status is the calling thread's own: here, the program's.
+    if (call->wParam == kProbeIdle)
+      Answer(driverProcess, HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_INPUT)) ? "busy" : "idle");
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

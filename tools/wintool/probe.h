@@ -26,6 +26,7 @@ constexpr uint32_t kProbeUnanswered = 0xFFFFFFFFu;
 enum ProbeRequest : WPARAM {
   kProbeWindow = 1,  // the window's children, their states and list items
   kProbeMenu = 2,    // the window's menu bar, every item with its state
+  kProbeIdle = 3,    // "idle" when the thread has no posted message or input waiting, else "busy"
 };
 
 inline std::string ProbeMappingName(DWORD driverProcess) {

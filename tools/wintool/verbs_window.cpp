@@ -38,6 +38,7 @@ int VerbWait(const Args& args) {
 // this system command.
 int VerbClose(const Args& args) {
   HWND window = RequireWindow(args[0]);
+  if (!IsWindowEnabled(window)) throw StepFailure{"window \"" + args[0] + "\" is disabled (a dialog is in front of it)"};
   std::string seen = Describe(window);
   PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   Settle(window);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tools/wintool/describe.h"
+#include "tools/wintool/probeclient.h"
 
 namespace {
 
@@ -101,18 +102,23 @@ HWND RequireControl(HWND window, const std::string& control) {
   throw StepFailure{"no control \"" + control + "\" in \"" + WindowText(window) + "\""};
 }
 
-// A message sent to another thread is handled only when that thread asks for
-// messages, and it asks before it takes the next posted message or input.
-// A round of sends therefore returns after the thread went back to its loop
-// at least once; the second and third rounds make sure the posted message or
-// input ahead of them was taken and handled, modal loops included, because
-// a thread that sits in a loop it entered for our message (a dialog) handles
-// sends there too.
+// The program has handled what the driver posted or typed once its thread,
+// asked from inside (a message sent to it is handled before posted messages
+// and input, in its main loop or in any modal loop), finds neither waiting
+// in its queue. A dialog that a step opened is then up, since the modal
+// loop that shows it is the one answering.
 void Settle(HWND window) {
-  for (int round = 0; round < 3; ++round) {
-    DWORD_PTR result = 0;
-    if (!IsWindow(window)) return;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kSettleTimeoutMs, &result);
+  const DWORD deadline = GetTickCount() + kSettleTimeoutMs;
+  while (IsWindow(window)) {
+    try {
+      if (AskProbe(window, kProbeIdle) == "idle") return;
+    } catch (const StepFailure&) {
+      if (!IsWindow(window)) return;
+      throw;
+    }
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0)
+      throw StepFailure{"the program is still busy after " + std::to_string(kSettleTimeoutMs / 1000) + " seconds"};
+    Sleep(10);
   }
 }
 

@@ -35,8 +35,9 @@ HWND RequireWindow(const std::string& spec, double seconds = 3);
 HWND RequireControl(HWND window, const std::string& control);
 
 // Returns once the window's thread has handled every message the driver
-// sent or posted to it before, and anything those caused at once (a dialog
-// that opened is up). A window that went away meanwhile is not an error.
+// posted to it and every input it typed, and anything those caused at once
+// (a dialog that opened is up). A window that went away meanwhile is not an
+// error; a thread that stays busy for 20 seconds fails the step.
 void Settle(HWND window);
 
 // Brings the window to the front for keyboard or mouse input; fails the
