@@ -40,23 +40,23 @@ export BRISEL_BUILD_DIR="$BUILD_DIR" EXE WINTOOL CAPTION SHOTS ROOT
   "$ROOT/scripts/winerun.sh" "$EXE" &
   viewer=$!
   run wait "$CAPTION" 60
+  run wait "popup:$CAPTION" 10
   sleep 1
   import -window root "$SHOTS/start.png"
-  run dismiss "$CAPTION"
-  sleep 1
-  run menu "$CAPTION" p
+  run keys "popup:$CAPTION" enter
+  run keys "$CAPTION" alt+p
   sleep 1
   import -window root "$SHOTS/main.png"
-  run escape "$CAPTION"
-  run escape "$CAPTION"
-  run command "$CAPTION" 257
+  run keys "$CAPTION" "esc esc"
+  run keys "$CAPTION" ctrl+o
   run wait "Document selection" 30
-  sleep 2
+  sleep 1
   import -window root "$SHOTS/open.png"
-  run command "Document selection" 1
-  sleep 3
+  run click "Document selection" "Open Doc"
+  run wait "Brisel Reader User Guide" 30
+  sleep 1
   import -window root "$SHOTS/document.png"
-  run close "Brisel Reader User Guide" 10 || run close "$CAPTION"
+  run close "Brisel Reader User Guide"
   wait "$viewer"
 '
 echo "The viewer started; screenshots:"

@@ -1,0 +1,43 @@
+#!/bin/sh
+# An error box shown from the document selection box belongs to it: the box
+# stays in front, the main window stays disabled, and File > Open works
+# again once the box is closed.
+. "$(dirname "$0")/lib.sh"
+
+EMPTY="$WORK/empty"
+mkdir -p "$EMPTY"
+SHORT=$(copy_library short)
+head -c 200 "$(demo_library)/CDMASTER.QDI" > "$SHORT/CDMASTER.QDI"
+
+step "start the viewer and Open Vol on a master index cut short"
+start_viewer "$EMPTY"
+wt keys "$MAIN" ctrl+o
+wt wait "Document selection" 10
+wt settext "Document selection" 101 "$(winpath "$SHORT")\\CDMASTER.QDI"
+wt click "Document selection" "Open Vol"
+
+step "the error box belongs to the document selection box"
+box=$(wt msgbox 10)
+printf '%s\n' "$box"
+expect_in "$box" 'text="read file error.'
+snapshot error-box
+expect_in "$box" 'owner="Document selection"'
+wt answer OK
+
+step "the document selection box stays in front and the main window disabled"
+windows=$(wt caption)
+printf '%s\n' "$windows"
+expect_in "$(printf '%s\n' "$windows" | head -n 1)" '"Document selection" class=#32770 enabled foreground'
+expect_in "$windows" "\"$MAIN\" class=Generic disabled"
+
+step "File > Open works again after Cancel"
+wt click "Document selection" Cancel
+expect_window_gone "Document selection"
+wt keys "$MAIN" ctrl+o
+wt wait "Document selection" 10
+expect_no_msgbox
+wt click "Document selection" Cancel
+
+step "Quit ends the program"
+wt keys "$MAIN" ctrl+q
+expect_viewer_ends

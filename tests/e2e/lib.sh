@@ -1,0 +1,250 @@
+# The shared part of the journeys: each journey is a POSIX shell script that
+# sources this file, names its steps with `step` and drives the real viewer
+# through the driver `wintool` (see the README). A step that fails stops the
+# journey; the trap below then says which step it was, saves a picture of
+# the screen and ends the viewer, so that the next journey starts clean.
+#
+# Environment: BRISEL_BUILD_DIR (default build/) holds the Wine prefix;
+# BRISEL_WIN32_DIR (default $BRISEL_BUILD_DIR/win32) the Win32 tree with
+# brisel.exe, wintool.exe and mklib.exe. Without DISPLAY the journey runs
+# itself on a private Xvfb display.
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+JOURNEY=$(basename "$0" .sh)
+BUILD_DIR=${BRISEL_BUILD_DIR:-$ROOT/build}
+WIN32_DIR=${BRISEL_WIN32_DIR:-$BUILD_DIR/win32}
+export BRISEL_BUILD_DIR="$BUILD_DIR" BRISEL_WIN32_DIR="$WIN32_DIR"
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$ROOT/scripts/with-display.sh" sh "$0" "$@"
+fi
+
+set -eu
+export WINEPREFIX="$BUILD_DIR/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX/drive_c" ] || "$ROOT/scripts/wineprefix.sh" "$BUILD_DIR"
+
+VIEWER_EXE="$WIN32_DIR/src/brisel.exe"
+WINTOOL="$WIN32_DIR/tools/wintool.exe"
+MKLIB="$WIN32_DIR/tools/mklib/mklib.exe"
+E2E_DIR="$WIN32_DIR/e2e"
+WORK="$E2E_DIR/$JOURNEY"
+MAIN="BRISEL VORLAN 1.5.5.MSW30"
+VIEWER_PID=
+STEP="start"
+
+# A journey that ran out of time was killed without its clean-up; ending
+# every Wine process of the prefix first keeps its viewer out of this one.
+wineserver -k 2>/dev/null || true
+rm -rf "$WORK"
+mkdir -p "$WORK"
+rm -f "$E2E_DIR/$JOURNEY-failed.png"
+
+# The window the last step left in front is shown in the picture; the
+# viewer is ended whatever happened, and a failed journey says where.
+finish() {
+  status=$?
+  trap - EXIT INT TERM
+  if [ "$status" -ne 0 ]; then
+    shot="$E2E_DIR/$JOURNEY-failed.png"
+    import -window root "$shot" 2>/dev/null || wt shot "" "$(winepath -w "$shot")" >/dev/null 2>&1 || true
+    printf 'journey %s FAILED at step: %s\n' "$JOURNEY" "$STEP" >&2
+    echo "  screen at that moment: $shot" >&2
+    wt caption 2>/dev/null | sed 's/^/  window: /' >&2 || true
+  fi
+  if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then
+    wineserver -k 2>/dev/null || true
+    wait "$VIEWER_PID" 2>/dev/null || true
+  fi
+  exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+step() {
+  STEP="$*"
+  echo "== $JOURNEY: $STEP"
+}
+
+# Saves a picture of the screen as it is now under the journey's directory,
+# for a person to look at what the journey saw.
+snapshot() {
+  import -window root "$WORK/$1.png" 2>/dev/null || wt shot "" "$(winpath "$WORK/$1.png")" >/dev/null
+}
+
+fail() {
+  printf '%s: %s\n' "$JOURNEY" "$*" >&2
+  exit 1
+}
+
+# The driver, in the journey's Wine prefix; what it saw goes to stdout.
+wt() { wine "$WINTOOL" "$@"; }
+
+# A Windows path for a file of the journey.
+winpath() { winepath -w "$1"; }
+
+# The demo library, written by the library builder once per build of it and
+# shared by the journeys, which copy it where they damage it.
+demo_library() {
+  demo="$E2E_DIR/demo"
+  if [ ! -f "$demo/CDMASTER.QDI" ] || [ "$MKLIB" -nt "$demo/CDMASTER.QDI" ]; then
+    wine "$MKLIB" --afm-dir "$(winpath /usr/share/fonts/type1/urw-base35)" --demo "$(winpath "$demo")" >/dev/null
+  fi
+  echo "$demo"
+}
+
+# A copy of the demo library under the journey's own directory.
+copy_library() {
+  src=$(demo_library)
+  rm -rf "$WORK/$1"
+  cp -r "$src" "$WORK/$1"
+  echo "$WORK/$1"
+}
+
+# Starts the viewer with the document selection box pointing at LIBRARY
+# and closes the About box that every start shows.
+start_viewer() {
+  wt profile Orrelin CDVolName "$(winpath "$1")\\" >/dev/null
+  wine "$VIEWER_EXE" &
+  VIEWER_PID=$!
+  wt wait "$MAIN" 60
+  wt wait "popup:$MAIN" 10 >/dev/null
+  wt keys "popup:$MAIN" enter >/dev/null
+  expect_window_gone "popup:$MAIN"
+}
+
+# Waits up to 10 seconds for the viewer's process to end with status 0.
+expect_viewer_ends() {
+  i=0
+  while kill -0 "$VIEWER_PID" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -le 100 ] || fail "the viewer is still running"
+    sleep 0.1
+  done
+  code=0
+  wait "$VIEWER_PID" || code=$?
+  VIEWER_PID=
+  [ "$code" -eq 0 ] || fail "the viewer ended with status $code"
+}
+
+# Waits up to 4 seconds for a window (CAPTION, or popup:CAPTION for one
+# that CAPTION owns) to go away.
+expect_window_gone() {
+  case $1 in
+    popup:*) pattern=" owner=\"${1#popup:}\"" ;;
+    *) pattern="\"$1\" " ;;
+  esac
+  i=0
+  while wt caption | grep -qF -- "$pattern"; do
+    i=$((i + 1))
+    [ "$i" -le 20 ] || fail "window \"$1\" is still there"
+    sleep 0.2
+  done
+}
+
+# Fails unless the text $1 holds the fixed string $2.
+expect_in() {
+  printf '%s\n' "$1" | grep -qF -- "$2" || fail "expected \"$2\" in:
+$1"
+}
+
+expect_not_in() {
+  if printf '%s\n' "$1" | grep -qF -- "$2"; then fail "did not expect \"$2\" in:
+$1"; fi
+}
+
+# The text of control ID of window CAPTION, as the describing driver prints it.
+control_text() {
+  wt texts "$1" | awk -v id="id=$2" '
+    $1 == id { sub(/^[^"]*text="/, ""); sub(/" (enabled|disabled)( .*)?$/, ""); print; exit }'
+}
+
+# Waits up to 5 seconds for control ID of CAPTION to show TEXT.
+expect_text() {
+  i=0
+  while :; do
+    seen=$(control_text "$1" "$2")
+    [ "$seen" = "$3" ] && return 0
+    i=$((i + 1))
+    [ "$i" -le 15 ] || fail "control $2 of \"$1\" shows \"$seen\", not \"$3\""
+    sleep 0.2
+  done
+}
+
+# The state ("enabled", "grayed", "enabled,checked") of a menu item by path.
+menu_state() {
+  wt menustate "$1" | awk -v p="$2" '{
+    i = index($0, " "); rest = substr($0, i + 1); j = index(rest, " ")
+    if (substr(rest, j + 1) == p) { print substr($0, 1, i - 1); exit } }'
+}
+
+expect_menu() {
+  seen=$(menu_state "$1" "$3")
+  [ "$seen" = "$2" ] || fail "menu item \"$3\" is \"$seen\", not \"$2\""
+}
+
+# Waits for a message box, checks that its text holds one of the fixed
+# strings given, and answers OK.
+expect_msgbox() {
+  box=$(wt msgbox 10)
+  printf "%s\n" "$box"
+  for wanted in "$@"; do
+    if printf '%s\n' "$box" | grep -qF -- "$wanted"; then
+      wt answer OK
+      return 0
+    fi
+  done
+  fail "the message box says none of: $*"
+}
+
+# Fails when a message box is up.
+expect_no_msgbox() {
+  if box=$(wt msgbox 0 2>/dev/null); then fail "unexpected $box"; fi
+}
+
+# The x, y, width and height of control ID of window CAPTION.
+control_rect() {
+  wt texts "$1" | awk -v id="id=$2" '$1 == id { r = $NF; sub(/^rect=/, "", r); gsub(/,/, " ", r); print r; exit }'
+}
+
+# The value of KEY in WIN.INI's [Orrelin] section of the journey's prefix.
+win_ini_value() {
+  tr -d '\r' < "$WINEPREFIX/drive_c/windows/win.ini" | awk -v key="$1" '
+    /^\[/ { inside = tolower($0) == "[orrelin]"; next }
+    inside && tolower(substr($0, 1, length(key) + 1)) == tolower(key) "=" { print substr($0, length(key) + 2); exit }'
+}
+
+# Makes the first END PICTURE of a page file a BEGIN PICTURE BODY: a picture
+# delimiter out of place, which the interpreter meets on the first page.
+damage_picture_delimiter() {
+  offset=$(od -An -v -tu1 "$1" | awk '
+    { for (i = 1; i <= NF; i++) b[n++] = $i }
+    END {
+      p = 0
+      while (p + 1 < n) {
+        h = b[p] * 256 + b[p + 1]; len = h % 32; head = 2; more = 0
+        if (len == 31) { w = b[p + 2] * 256 + b[p + 3]; len = w % 32768; more = w >= 32768; head = 4 }
+        if (h == 160) { print p; exit }  # class 0, element 5, no parameters
+        p += head + len + len % 2
+        while (more) { w = b[p] * 256 + b[p + 1]; l = w % 32768; more = w >= 32768; p += 2 + l + l % 2 }
+      }
+    }')
+  [ -n "$offset" ] || fail "no END PICTURE in $1"
+  printf '\000\200' | dd of="$1" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+}
+
+# The caption of the frontmost main window of the viewer.
+main_window() {
+  wt caption | sed -n 's/^"\(.*\)" class=Generic .*/\1/p' | head -n 1
+}
+
+# Opens the document whose list item holds WANTED through File > Open and
+# the document list's Open Doc; waits for the caption to become TITLE.
+open_document() {
+  wt keys "$CURRENT" ctrl+o
+  wt wait "Document selection" 10 >/dev/null
+  wt select "Document selection" 10 "$1"
+  wt click "Document selection" "Open Doc"
+  wt wait "$2" 10
+  CURRENT="$2"
+}
+CURRENT="$MAIN"

@@ -1,0 +1,118 @@
+// Input goes through SendInput, the way a keyboard and a mouse deliver it:
+// the system routes it to the foreground window's focus, updates the key
+// state (so accelerators see Ctrl held down, which no posted WM_KEYDOWN
+// achieves), and a mouse click meets whatever window is at that point,
+// capture and disabled owners included. Under Wine's virtual desktop the
+// driver may make any window the foreground one, so this is reliable there
+// as long as the window is brought to the front first.
+#include "tools/wintool/input.h"
+
+#include "tools/wintool/windows.h"
+
+namespace {
+
+bool IsExtendedKey(WORD key) {
+  switch (key) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
+    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+    case VK_INSERT: case VK_DELETE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+INPUT KeyEvent(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+  return input;
+}
+
+INPUT CharEvent(wchar_t c, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wScan = c;
+  input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  return input;
+}
+
+// A key with its modifiers pressed around it.
+void AddPress(std::vector<INPUT>& events, WORD key, bool ctrl, bool shift, bool alt) {
+  if (ctrl) events.push_back(KeyEvent(VK_CONTROL, false));
+  if (shift) events.push_back(KeyEvent(VK_SHIFT, false));
+  if (alt) events.push_back(KeyEvent(VK_MENU, false));
+  events.push_back(KeyEvent(key, false));
+  events.push_back(KeyEvent(key, true));
+  if (alt) events.push_back(KeyEvent(VK_MENU, true));
+  if (shift) events.push_back(KeyEvent(VK_SHIFT, true));
+  if (ctrl) events.push_back(KeyEvent(VK_CONTROL, true));
+}
+
+// A character is typed with the key that makes it on the keyboard layout,
+// Shift included, so the program sees WM_KEYDOWN with a real key code; one
+// without a key comes as a Unicode character.
+void AddCharacter(std::vector<INPUT>& events, char c) {
+  SHORT scan = VkKeyScanA(c);
+  if (scan == -1) {
+    events.push_back(CharEvent(static_cast<unsigned char>(c), false));
+    events.push_back(CharEvent(static_cast<unsigned char>(c), true));
+    return;
+  }
+  AddPress(events, static_cast<WORD>(scan & 0xFF), scan & 0x200, scan & 0x100, scan & 0x400);
+}
+
+void Send(std::vector<INPUT>& events) {
+  UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+  if (sent != events.size()) throw StepFailure{"the system took only part of the input"};
+}
+
+// Every window of a program's instance belongs to one thread, so waiting on
+// the window typed into covers a dialog the stroke opened; a stroke that
+// closed that window leaves the one now in front.
+HWND SettleTarget(HWND typedInto) { return IsWindow(typedInto) ? typedInto : GetForegroundWindow(); }
+
+}  // namespace
+
+void TypeKeys(HWND window, const std::vector<KeyStroke>& strokes) {
+  BringToFront(window);
+  for (const KeyStroke& stroke : strokes) {
+    for (int n = 0; n < stroke.repeat; ++n) {
+      std::vector<INPUT> events;
+      if (stroke.key) {
+        AddPress(events, static_cast<WORD>(stroke.key), stroke.ctrl, stroke.shift, stroke.alt);
+        Send(events);
+        Settle(SettleTarget(window));
+        continue;
+      }
+      for (char c : stroke.text) {
+        events.clear();
+        AddCharacter(events, c);
+        Send(events);
+        Settle(SettleTarget(window));
+      }
+    }
+  }
+}
+
+void ClickAt(HWND window, POINT client) {
+  if (IsWindowEnabled(window)) BringToFront(window);
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  std::vector<INPUT> events(3);
+  for (INPUT& event : events) {
+    event.type = INPUT_MOUSE;
+    // Absolute positions are in 65536ths of the screen, rounded up so that
+    // they map back onto exactly this pixel.
+    event.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+    event.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+  }
+  events[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  events[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  events[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  Send(events);
+  Settle(window);
+}

@@ -1,0 +1,73 @@
+// Verbs about top-level windows: waiting for them, closing them, listing
+// them and taking their pictures; and WIN.INI values.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "tools/wintool/describe.h"
+#include "tools/wintool/shot.h"
+#include "tools/wintool/verbs.h"
+#include "tools/wintool/windows.h"
+
+namespace {
+
+constexpr double kDefaultWaitSeconds = 30;
+
+std::string Describe(HWND window) {
+  std::string line = Quote(WindowText(window)) + " class=" + ClassName(window) +
+                     (IsWindowEnabled(window) ? " enabled" : " disabled");
+  if (GetForegroundWindow() == window) line += " foreground";
+  RECT r{};
+  GetWindowRect(window, &r);
+  line += " at=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
+          "," + std::to_string(r.bottom - r.top);
+  if (HWND owner = GetWindow(window, GW_OWNER)) line += " owner=" + Quote(WindowText(owner));
+  return line;
+}
+
+}  // namespace
+
+int VerbWait(const Args& args) {
+  double seconds = args.size() > 1 ? NumberArg(args[1], "seconds") : kDefaultWaitSeconds;
+  HWND window = RequireWindow(args[0], seconds);
+  std::printf("window %s is up\n", Describe(window).c_str());
+  return 0;
+}
+
+// A user closes a window with its close box, which the system turns into
+// this system command.
+int VerbClose(const Args& args) {
+  HWND window = RequireWindow(args[0]);
+  if (!IsWindowEnabled(window)) throw StepFailure{"window \"" + args[0] + "\" is disabled (a dialog is in front of it)"};
+  std::string seen = Describe(window);
+  PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Settle(window);
+  std::printf("closed %s\n", seen.c_str());
+  return 0;
+}
+
+int VerbCaption(const Args&) {
+  for (HWND window : TopLevelWindows()) {
+    // Windows of Wine's own desktop have neither caption nor owner and are
+    // not the program's.
+    if (WindowText(window).empty() && ClassName(window) != "#32770") continue;
+    std::printf("%s\n", Describe(window).c_str());
+  }
+  return 0;
+}
+
+int VerbShot(const Args& args) {
+  HWND window = args[0].empty() ? nullptr : RequireWindow(args[0]);
+  if (window) Settle(window);
+  std::string size = SaveShot(window, args[1]);
+  std::printf("saved %s (%s) to %s\n", window ? Quote(args[0]).c_str() : "the screen", size.c_str(),
+              args[1].c_str());
+  return 0;
+}
+
+int VerbProfile(const Args& args) {
+  if (!WriteProfileStringA(args[0].c_str(), args[1].c_str(), args[2].c_str()))
+    throw StepFailure{"cannot write WIN.INI [" + args[0] + "] " + args[1]};
+  std::printf("WIN.INI [%s] %s=%s\n", args[0].c_str(), args[1].c_str(), args[2].c_str());
+  return 0;
+}
