@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kDocHeader = 424;
-constexpr uint16_t kLegacyFirstPicture = 190;
 constexpr uint32_t kIndexPiece = 32000;
 
 bool g_legacy = false;
@@ -28,11 +26,6 @@ void DefaultAlert(HWND owner) {
   if (owner) FlashWindow(owner, TRUE);
 }
 CgmAlertRoutine g_alert = DefaultAlert;
-
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 // Reads exactly `n` bytes at `offset`; false on any shortfall.
 bool ReadAt(HANDLE file, uint32_t offset, uint8_t* dst, uint32_t n) {
@@ -59,33 +52,15 @@ std::optional<DocumentIndex> ReadDocumentIndex(const std::string& docName) {
   HANDLE f = CreateFileA(docName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<DocumentIndex> result;
-  uint8_t h[kDocHeader];
+  uint8_t h[cgm::kDocumentHeaderSize];
   const DWORD size = GetFileSize(f, nullptr);
-  if (size != INVALID_FILE_SIZE && ReadAt(f, 0, h, kDocHeader)) {
-    DocumentIndex doc;
-    doc.pictures = Be16(h);
-    uint16_t first = Be16(h + 320);
-    uint32_t length = Be32(h + 322);
-    const uint32_t offset = Be32(h + 326);
-    if (first == 0) {
-      first = kLegacyFirstPicture;
-      doc.legacy = true;
-      length = 2u * static_cast<uint32_t>(doc.pictures);
-    }
-    // The index must lie inside the file, which also bounds the allocation.
-    const bool inside = length % 2 == 0 && offset <= size && length <= size - offset;
-    std::vector<uint8_t> bytes(inside ? length : 0);
-    if (inside && ReadAt(f, offset, bytes.data(), length)) {
-      doc.index.reserve(length / 2 + 1);
-      doc.index.push_back(first);
-      for (uint32_t i = 0; i < length; i += 2) doc.index.push_back(Be16(&bytes[i]));
-      // Old documents counted the first delta from the file's start.
-      bool ok = true;
-      if (doc.legacy && doc.index.size() > 1) {
-        ok = doc.index[1] >= kLegacyFirstPicture;
-        if (ok) doc.index[1] = static_cast<uint16_t>(doc.index[1] - kLegacyFirstPicture);
+  if (size != INVALID_FILE_SIZE && ReadAt(f, 0, h, sizeof h)) {
+    if (const auto place = cgm::documentIndexPlace(h, size)) {
+      std::vector<uint8_t> bytes(place->length);
+      if (ReadAt(f, place->offset, bytes.data(), place->length)) {
+        if (auto words = cgm::documentIndexWords(*place, bytes))
+          result = DocumentIndex{std::move(*words), place->pictures, place->legacy};
       }
-      if (ok) result = std::move(doc);
     }
   }
   CloseHandle(f);
@@ -134,8 +109,8 @@ void PageSize(const cgm::ScanResult& scan, const cgm::CgmState& st, HDC dc, int1
   int32_t ex = scan.extentWidth;
   int32_t ey = scan.extentHeight;
   if (ex == 0 || ey == 0) {
-    ex = std::abs(st.cur.extent[1].x - st.cur.extent[0].x);
-    ey = std::abs(st.cur.extent[1].y - st.cur.extent[0].y);
+    ex = cgm::vdcDistance(st.cur.extent[0].x, st.cur.extent[1].x);
+    ey = cgm::vdcDistance(st.cur.extent[0].y, st.cur.extent[1].y);
   }
   const double longer = std::max(std::max(ex, ey), 1);
   const int32_t m = std::max(w, h);

@@ -58,13 +58,13 @@ class DisplayOutput : public cgm::DrawOutput {
     return GetMarkerSlot(context_.bundles, def, device(), &builder_);
   }
 
-  bool append(uint8_t opcode, uint8_t slot, const cgm::DevRect& rect, std::span<const uint8_t> payload) override {
+  bool addRecord(uint8_t opcode, uint8_t slot, const cgm::DevRect& rect, std::span<const uint8_t> payload) override {
     if (builder_.Append(opcode, slot, cgm::toRecord(rect), payload) == kPpOk) return true;
     if (builder_.lastError() == kPpBadMem) cgm::traceError(kModule, __LINE__, cgm::BAD_MEM);
     return false;
   }
 
-  bool appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const cgm::DevRect& rect,
+  bool addPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const cgm::DevRect& rect,
                           std::span<const uint8_t> block) override {
     GlobalBlock points(GlobalAlloc(GMEM_MOVEABLE, block.size()));
     {
@@ -74,18 +74,18 @@ class DisplayOutput : public cgm::DrawOutput {
     }
     uint8_t payload[10] = {penSlot, 0};
     PpPut64(payload, 2, reinterpret_cast<uintptr_t>(points.get()));
-    if (!append(kPpPolygonBlock, brushSlot, rect, payload)) return false;
+    if (!addRecord(kPpPolygonBlock, brushSlot, rect, payload)) return false;
     // The page picture owns the block from here on.
     points.release();
     return true;
   }
 
-  bool appendCellBitmap(const cgm::DevRect& rect, const cgm::MonoBitmap& bitmap) override {
+  bool addCellBitmap(const cgm::DevRect& rect, const cgm::MonoBitmap& bitmap) override {
     HBITMAP made = CreateBitmap(bitmap.width, bitmap.height, 1, 1, bitmap.bits.data());
     if (!made) return false;
     uint8_t payload[10] = {};
     PpPut64(payload, 2, reinterpret_cast<uintptr_t>(made));
-    if (append(kPpCellArray, 0, rect, payload)) return true;
+    if (addRecord(kPpCellArray, 0, rect, payload)) return true;
     DeleteObject(made);
     return false;
   }
@@ -115,8 +115,8 @@ class DisplayOutput : public cgm::DrawOutput {
   bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
     return FontMeasure(context_, measure(), chars, piece);
   }
-  bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
-    if (!append(opcode, slot, {0, 0, 0, 0}, payload)) return false;
+  bool addText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
+    if (!addRecord(opcode, slot, {0, 0, 0, 0}, payload)) return false;
     where = builder_.LastRecord();
     return true;
   }

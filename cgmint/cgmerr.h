@@ -39,6 +39,13 @@ constexpr int16_t E_MODE_NOT_SUPPORTED = 334;
 constexpr int16_t E_POINTS_OVERFLOW = 631;
 constexpr int16_t E_TEXT_OVERFLOW = 632;
 constexpr int16_t E_FONTTABLE_OVERFLOW = 634;
+// A picture passed one of the limits of cgmint/limits.h, or a cell array
+// brought fewer cells than it declares.
+constexpr int16_t E_CELLS_OVERFLOW = 641;
+constexpr int16_t E_PICTURE_OVERFLOW = 642;
+constexpr int16_t E_ELEMENTS_OVERFLOW = 643;
+constexpr int16_t E_PICTURE_TEXT_OVERFLOW = 644;
+constexpr int16_t E_CELLS_SHORT = 645;
 constexpr int16_t UNKNOWNERR = 1000;
 
 // The text of an error code; never null. Codes below -31 give the text of

@@ -1,5 +1,6 @@
 #include "cgmint/cgmmap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cgm {
@@ -59,12 +60,19 @@ bool recomputeMapping(CgmState& st) {
   return true;
 }
 
-DevPoint toDevice(const Matrix& t, VdcPoint p) {
+DevPoint toDevice(const Matrix& t, VdcPoint p) { return toDevice(t, int64_t{p.x}, int64_t{p.y}); }
+
+DevPoint toDevice(const Matrix& t, int64_t x, int64_t y) {
   // A wide product keeps 32-bit VDC exact; 16-bit VDC gives the same result
-  // as the saturating fixed-point multiply.
-  const Fixed x = FixSaturate(((static_cast<int64_t>(t.a) * p.x) + static_cast<int64_t>(t.e)));
-  const Fixed y = FixSaturate(((static_cast<int64_t>(t.d) * p.y) + static_cast<int64_t>(t.f)));
-  return {FixToInt(x), FixToInt(y)};
+  // as the saturating fixed-point multiply. Coordinates are held within
+  // 2^32 so that the product with a 32-bit factor stays inside 64 bits;
+  // any such point lies far outside every page anyway.
+  constexpr int64_t kReach = (int64_t{1} << 32) - 1;
+  x = std::clamp(x, -kReach, kReach);
+  y = std::clamp(y, -kReach, kReach);
+  const Fixed dx = FixSaturate(static_cast<int64_t>(t.a) * x + t.e);
+  const Fixed dy = FixSaturate(static_cast<int64_t>(t.d) * y + t.f);
+  return {FixToInt(dx), FixToInt(dy)};
 }
 
 int16_t lengthToDevice(const Matrix& t, int32_t vdcLength) {

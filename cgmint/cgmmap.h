@@ -27,6 +27,10 @@ bool recomputeMapping(CgmState& st);
 
 // A VDC point through T, rounded half away from zero, saturating.
 DevPoint toDevice(const Matrix& t, VdcPoint p);
+// The same for a point whose coordinates are sums or differences of VDC
+// values, which 32-bit VDC can carry past the 32-bit range: handlers add
+// and subtract VDC in 64 bits and map the result with this.
+DevPoint toDevice(const Matrix& t, int64_t x, int64_t y);
 
 // A VDC length in device units through the vertical scale of T: at least 1.
 int16_t lengthToDevice(const Matrix& t, int32_t vdcLength);

@@ -7,6 +7,7 @@
 
 #include "cgmint/cgmread.h"
 #include "cgmint/drawhandlers.h"
+#include "src/bereader.h"
 
 namespace cgm {
 namespace {
@@ -14,6 +15,8 @@ namespace {
 constexpr const char* kModule = "cgmint\\cgmscan";
 constexpr int32_t kPageSizeEscape = -600;
 constexpr int32_t kNumberLimit = 1000000000;
+// Old document files keep no position of their first picture: it is here.
+constexpr uint16_t kLegacyFirstPicture = 190;
 
 // What the scan handlers collect; they reach it through the pass output.
 class ScanOutput : public PassOutput {
@@ -25,11 +28,6 @@ class ScanOutput : public PassOutput {
 };
 
 ScanOutput* scanOf(PassOutput& out) { return dynamic_cast<ScanOutput*>(&out); }
-
-int32_t distance(int32_t a, int32_t b) {
-  const int64_t d = static_cast<int64_t>(b) - a;
-  return static_cast<int32_t>(d < 0 ? -d : d > INT32_MAX ? INT32_MAX : d);
-}
 
 // In legacy document mode the file's descriptor is all the scan needs.
 int16_t scanBeginMetafileLegacy(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
@@ -61,8 +59,8 @@ int16_t scanVdcExtent(uint16_t length, const uint8_t* params, CgmState& st, Pass
   VdcPoint p[2];
   if (readFailed(readPoints(c, st.cur.vdcFormat, p), kModule, __LINE__)) return kFailure;
   ScanResult& r = scan->result;
-  const int32_t w = distance(p[0].x, p[1].x);
-  const int32_t h = distance(p[0].y, p[1].y);
+  const int32_t w = vdcDistance(p[0].x, p[1].x);
+  const int32_t h = vdcDistance(p[0].y, p[1].y);
   r.extentWidth = std::max(r.extentWidth, w);
   r.extentHeight = std::max(r.extentHeight, h);
   if (!r.pageFromEscape) {
@@ -86,8 +84,8 @@ int16_t scanEscape(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   const auto n = fourNumbers(text);
   if (!n) return kContinue;
   ScanResult& r = scan->result;
-  r.pageWidth = distance((*n)[0], (*n)[2]);
-  r.pageHeight = distance((*n)[1], (*n)[3]);
+  r.pageWidth = vdcDistance((*n)[0], (*n)[2]);
+  r.pageHeight = vdcDistance((*n)[1], (*n)[3]);
   r.pageFromEscape = true;
   return kContinue;
 }
@@ -164,6 +162,47 @@ std::optional<uint32_t> picturePosition(std::span<const uint16_t> index, int32_t
     }
   }
   return static_cast<uint32_t>(pos);
+}
+
+std::optional<DocumentIndexPlace> documentIndexPlace(std::span<const uint8_t> header, uint64_t fileSize) {
+  if (header.size() < kDocumentHeaderSize) return std::nullopt;
+  BeReader r(header);
+  DocumentIndexPlace place;
+  place.pictures = r.u16();
+  r.seek(320);
+  place.first = r.u16();
+  place.length = r.u32();
+  place.offset = r.u32();
+  if (!r.ok()) return std::nullopt;
+  if (place.first == 0) {
+    place.first = kLegacyFirstPicture;
+    place.legacy = true;
+    place.length = 2u * static_cast<uint32_t>(place.pictures);
+  }
+  const bool inside = place.length % 2 == 0 && place.offset <= fileSize && place.length <= fileSize - place.offset;
+  if (!inside) return std::nullopt;
+  return place;
+}
+
+std::optional<std::vector<uint16_t>> documentIndexWords(const DocumentIndexPlace& place,
+                                                        std::span<const uint8_t> bytes) {
+  if (bytes.size() != place.length) return std::nullopt;
+  std::vector<uint16_t> index;
+  index.reserve(place.length / 2 + 1);
+  index.push_back(place.first);
+  BeReader r(bytes);
+  while (r.position() < r.size()) index.push_back(r.u16());
+  // Old documents counted the first delta from the file's start.
+  if (place.legacy && index.size() > 1) {
+    if (index[1] < kLegacyFirstPicture) return std::nullopt;
+    index[1] = static_cast<uint16_t>(index[1] - kLegacyFirstPicture);
+  }
+  return index;
+}
+
+int32_t vdcDistance(int32_t a, int32_t b) {
+  const int64_t d = static_cast<int64_t>(b) - a;
+  return static_cast<int32_t>(std::min<int64_t>(d < 0 ? -d : d, INT32_MAX));
 }
 
 std::optional<std::array<int32_t, 4>> fourNumbers(const char* text) {

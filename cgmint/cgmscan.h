@@ -29,6 +29,28 @@ bool appendPictureIndex(std::vector<uint16_t>& index, bool first, uint32_t previ
 // is too short, malformed or the sum would overflow.
 std::optional<uint32_t> picturePosition(std::span<const uint16_t> index, int32_t number);
 
+// Where a document file keeps the picture index of its page file.
+constexpr std::size_t kDocumentHeaderSize = 424;
+struct DocumentIndexPlace {
+  int32_t pictures = 0;  // the document's page count
+  uint16_t first = 0;    // position of picture 1
+  uint32_t offset = 0;   // the index words after the first
+  uint32_t length = 0;   // in bytes
+  bool legacy = false;   // an old document: no index position, a word per page
+};
+
+// The place from the document file's first 424 bytes, for a file of
+// `fileSize` bytes; nothing when fewer bytes are given or the index does not
+// lie inside the file (which also bounds what reading it allocates).
+std::optional<DocumentIndexPlace> documentIndexPlace(std::span<const uint8_t> header, uint64_t fileSize);
+
+// The picture index from the `place.length` bytes read at `place.offset`:
+// the first position, then the big-endian words. Nothing when the bytes
+// are not that long or an old document's first delta comes before its
+// first picture.
+std::optional<std::vector<uint16_t>> documentIndexWords(const DocumentIndexPlace& place,
+                                                        std::span<const uint8_t> bytes);
+
 struct ScanResult {
   bool passOk = false;           // the pass ended at END METAFILE or a stop
   std::vector<uint16_t> index;   // empty when the caller gave one
@@ -44,6 +66,10 @@ struct ScanResult {
 // state the caller has reset. With `indexGiven` the index is not built and
 // the pass stops at the first picture once the page size is known.
 ScanResult scanMetafile(ByteSource& src, CgmState& st, bool indexGiven);
+
+// The distance between two VDC coordinates, saturating at INT32_MAX (the
+// difference of two 32-bit values needs 33 bits).
+int32_t vdcDistance(int32_t a, int32_t b);
 
 // The first four runs of decimal digits in `text` (saturating at 10^9), for
 // the page size escape; nothing when there are fewer than four.

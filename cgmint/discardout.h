@@ -1,7 +1,7 @@
 // A drawing output that keeps nothing but the number of bytes it was
 // given: the decoder and the element handlers run alone, for the benchmark
 // of the decoder and the fuzzer. Every lookup succeeds and every text
-// character is 8 units wide.
+// character is 8 units wide. The picture limits apply as on the screen.
 #pragma once
 
 #include <cstddef>
@@ -18,16 +18,16 @@ class DiscardOutput : public DrawOutput {
   int findEdgePen(PpPenDef&, bool) override { return 2; }
   int findBrush(int16_t, int16_t, ColourValue) override { return 1; }
   int findMarker(const PpMarkerDef&) override { return 1; }
-  bool append(uint8_t, uint8_t, const DevRect&, std::span<const uint8_t> payload) override {
+  bool addRecord(uint8_t, uint8_t, const DevRect&, std::span<const uint8_t> payload) override {
     bytes += payload.size() + 10;
     return true;
   }
-  bool appendPolygonBlock(uint8_t, uint8_t, const DevRect&, std::span<const uint8_t> block) override {
+  bool addPolygonBlock(uint8_t, uint8_t, const DevRect&, std::span<const uint8_t> block) override {
     bytes += block.size();
     return true;
   }
-  bool appendCellBitmap(const DevRect&, const MonoBitmap&) override { return true; }
-  bool printing() const override { return false; }
+  bool addCellBitmap(const DevRect&, const MonoBitmap&) override { return true; }
+  bool printing() const override { return printer; }
   void noteLineWidth(int16_t) override {}
   void fontChanged(CgmState&) override {}
   int textState(CgmState&) override { return 1; }
@@ -37,13 +37,14 @@ class DiscardOutput : public DrawOutput {
     piece.descent = 2;
     return true;
   }
-  bool appendText(uint8_t, uint8_t, std::span<const uint8_t> payload, uint32_t&) override {
+  bool addText(uint8_t, uint8_t, std::span<const uint8_t> payload, uint32_t&) override {
     bytes += payload.size() + 12;
     return true;
   }
   void placeText(uint8_t, const TextPiece&, std::optional<TextRotation>) override {}
 
   std::size_t bytes = 0;
+  bool printer = false;  // draw as for paper (cell arrays keep their cells)
 };
 
 }  // namespace cgm

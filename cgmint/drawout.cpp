@@ -3,9 +3,27 @@
 #include <algorithm>
 
 #include "cgmint/bundrule.h"
+#include "cgmint/cgmerr.h"
 
 namespace cgm {
 namespace {
+
+constexpr const char* kModule = "cgmint\\drawout";
+
+// Points a record of `opcode` carries in `payload`.
+uint64_t pointsIn(uint8_t opcode, std::size_t payload) {
+  switch (opcode) {
+    case kPpPolyline:
+    case kPpDisjointPolyline:
+    case kPpPolymarker:
+    case kPpPolygonOutline:
+      return payload / 4;
+    case kPpPolygonInline:
+      return payload > 2 ? (payload - 2) / 4 : 0;
+    default:
+      return 0;
+  }
+}
 
 PpPenDef edgeDefinition(const EdgeAttributes& edge) {
   return {PenStyleForLineType(edge.type), edge.width, edge.colour};
@@ -70,6 +88,70 @@ int DrawOutput::edgePenForLine(CgmState& st) {
   const int line = findLinePen(edgeDefinition(st.cur.edge));
   if (line == 0) changed(AttrGroup::Line);
   return line;
+}
+
+int16_t pictureCostFault(const PictureCost& c, const PictureCost& limits) {
+  if (c.cellPixels > limits.cellPixels || c.bitmapBytes > limits.bitmapBytes) return E_CELLS_OVERFLOW;
+  if (c.bytes > limits.bytes) return E_PICTURE_OVERFLOW;
+  if (c.records > limits.records) return E_ELEMENTS_OVERFLOW;
+  if (c.points > limits.points) return E_POINTS_OVERFLOW;
+  if (c.textChars > limits.textChars) return E_PICTURE_TEXT_OVERFLOW;
+  return 0;
+}
+
+bool DrawOutput::charge(const PictureCost& more) {
+  if (refused_) return false;
+  const PictureCost after{cost_.cellPixels + more.cellPixels, cost_.bitmapBytes + more.bitmapBytes,
+                          cost_.bytes + more.bytes,           cost_.records + more.records,
+                          cost_.points + more.points,         cost_.textChars + more.textChars};
+  if (const int16_t fault = pictureCostFault(after, limits); fault != 0) {
+    traceError(kModule, __LINE__, fault);
+    refused_ = true;
+    return false;
+  }
+  cost_ = after;
+  return true;
+}
+
+bool DrawOutput::append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) {
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(opcode, payload.size());
+  c.points = pointsIn(opcode, payload.size());
+  return charge(c) && addRecord(opcode, slot, rect, payload);
+}
+
+bool DrawOutput::appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
+                                    std::span<const uint8_t> block) {
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(kPpPolygonBlock, 0) + block.size();
+  c.points = block.size() > 10 ? (block.size() - 10) / 4 : 0;
+  return charge(c) && addPolygonBlock(brushSlot, penSlot, rect, block);
+}
+
+bool DrawOutput::chargeCells(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return true;
+  PictureCost c;
+  c.cellPixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  c.bitmapBytes = ((static_cast<uint64_t>(width) + 15) / 16) * 2 * static_cast<uint64_t>(height);
+  return charge(c);
+}
+
+bool DrawOutput::appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) {
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(kPpCellArray, 0);
+  return charge(c) && addCellBitmap(rect, bitmap);
+}
+
+bool DrawOutput::appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) {
+  const std::size_t header = opcode == kPpRotatedText ? kPpRotatedHeaderSize : 0;
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(opcode, payload.size());
+  c.textChars = payload.size() > header ? payload.size() - header : 0;
+  return charge(c) && addText(opcode, slot, payload, where);
 }
 
 PpPoint toRecord(DevPoint p) { return {clamp16(p.x), clamp16(p.y)}; }

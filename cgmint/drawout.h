@@ -12,6 +12,7 @@
 
 #include "cgmint/cgmpass.h"
 #include "cgmint/geometry.h"
+#include "cgmint/limits.h"
 #include "cgmint/textlayout.h"
 #include "pagepict/ppformat.h"
 
@@ -35,9 +36,12 @@ class DrawOutput : public PassOutput {
   bool hasChanged(AttrGroup group) const { return (changed_ & static_cast<uint8_t>(group)) != 0; }
 
   // A new picture restores every attribute, and a background colour
-  // changes every current colour: all lookups run again.
+  // changes every current colour: all lookups run again. Its costs start
+  // from nothing.
   bool pictureBegin(CgmState&) override {
     allChanged();
+    cost_ = {};
+    refused_ = false;
     return true;
   }
   void background(const CgmState&) override { allChanged(); }
@@ -68,14 +72,18 @@ class DrawOutput : public PassOutput {
   virtual int findBrush(int16_t interiorStyle, int16_t hatchIndex, ColourValue colour) = 0;
   virtual int findMarker(const PpMarkerDef& def) = 0;
   // Appends a record (payload as after the record's fixed fields); false
-  // when the page picture cannot grow.
-  virtual bool append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) = 0;
+  // when the page picture cannot grow or the picture passed one of its
+  // limits (cgmint/limits.h), which is traced here and refused().
+  bool append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload);
   // Record 14: the points block (size word, rectangle, points) goes into a
   // memory block of its own that the record names.
-  virtual bool appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
-                                  std::span<const uint8_t> block) = 0;
-  // Record 17: the bitmap of a cell array.
-  virtual bool appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) = 0;
+  bool appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect, std::span<const uint8_t> block);
+  // Record 17: the bitmap of a cell array, charged by chargeCells before it
+  // was sampled.
+  bool appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap);
+  // Charges a cell array bitmap of width x height pixels to the picture
+  // before it is made; false (traced, refused()) past the picture's limits.
+  bool chargeCells(int32_t width, int32_t height);
   // Cell arrays keep their own resolution on paper.
   virtual bool printing() const = 0;
   // The largest line width widens the player's clip test.
@@ -91,8 +99,8 @@ class DrawOutput : public PassOutput {
   // False when the font's width table cannot be had.
   virtual bool measureText(CgmState& st, std::span<uint8_t> chars, TextPiece& piece) = 0;
   // Appends a text record whose rectangle alignment sets later; `where`
-  // receives what placeText needs to find it again.
-  virtual bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) = 0;
+  // receives what placeText needs to find it again. Charged like append.
+  bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where);
   // Writes an aligned piece's rectangle (and, for rotated text, its
   // placement) into its record.
   virtual void placeText(uint8_t opcode, const TextPiece& piece, std::optional<TextRotation> rotation) = 0;
@@ -104,7 +112,28 @@ class DrawOutput : public PassOutput {
   // Scratch space for the characters of one text element.
   std::vector<char>& textChars() { return textChars_; }
 
+  // What the picture has cost so far, and whether it was refused for
+  // passing a limit.
+  const PictureCost& cost() const { return cost_; }
+  bool refused() const { return refused_; }
+  // The limits a picture is held to; tests lower them.
+  PictureCost limits = kPictureLimits;
+
+ protected:
+  // The primitive operations behind the appends above, called only once
+  // the picture can afford the record.
+  virtual bool addRecord(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) = 0;
+  virtual bool addPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
+                               std::span<const uint8_t> block) = 0;
+  virtual bool addCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) = 0;
+  virtual bool addText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) = 0;
+
  private:
+  // Adds `more` to the picture's cost; false, traced, when that passes a limit.
+  bool charge(const PictureCost& more);
+
+  PictureCost cost_;
+  bool refused_ = false;
   uint8_t changed_ = 0xFF;
   int lineSlot_ = kLookupFailed;
   int edgeSlot_ = kLookupFailed;

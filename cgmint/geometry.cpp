@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cgmint/limits.h"
+
 namespace cgm {
 
 Segment SegmentBetween(DevPoint a, DevPoint b) {
@@ -137,10 +139,9 @@ bool MonoBitmap::pixel(int32_t x, int32_t y) const {
 
 MonoBitmap SampleCells(const CellArray& cells, int32_t width, int32_t height, bool mirrorX, bool mirrorY) {
   // A bitmap this size is far beyond any page; refuse rather than exhaust memory.
-  constexpr int64_t kMaxPixels = int64_t{1} << 26;
   MonoBitmap out;
   if (width <= 0 || height <= 0 || cells.nx <= 0 || cells.ny <= 0) return out;
-  if (int64_t{width} * height > kMaxPixels) return out;
+  if (int64_t{width} * height > kMaxCellBitmapPixels) return out;
   out.width = width;
   out.height = height;
   const size_t stride = ((static_cast<size_t>(width) + 15) / 16) * 2;

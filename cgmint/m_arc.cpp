@@ -21,9 +21,15 @@ struct ArcGeometry {
   DevPoint end;
 };
 
+// A direction in VDC: the difference of two 32-bit VDC points needs 33 bits.
+struct VdcVector {
+  int64_t x = 0;
+  int64_t y = 0;
+};
+
 // The device point on the ray from `centre` in the direction of the VDC
 // vector `v`, `reach` units away.
-DevPoint rayPoint(const Matrix& t, DevPoint centre, VdcPoint v, int32_t reach) {
+DevPoint rayPoint(const Matrix& t, DevPoint centre, VdcVector v, int32_t reach) {
   const double dx = FixToFloat(t.a) * static_cast<double>(v.x);
   const double dy = FixToFloat(t.d) * static_cast<double>(v.y);
   const double len = std::hypot(dx, dy);
@@ -34,7 +40,7 @@ DevPoint rayPoint(const Matrix& t, DevPoint centre, VdcPoint v, int32_t reach) {
 
 int32_t reachOf(const DevRect& r) { return std::max({(r.right - r.left) / 2, (r.bottom - r.top) / 2, 1}); }
 
-ArcGeometry arcGeometry(const Matrix& t, DevPoint centre, const DevRect& rect, VdcPoint from, VdcPoint to,
+ArcGeometry arcGeometry(const Matrix& t, DevPoint centre, const DevRect& rect, VdcVector from, VdcVector to,
                         bool clockwise) {
   const int32_t reach = reachOf(rect);
   ArcGeometry g{rect, rayPoint(t, centre, from, reach), rayPoint(t, centre, to, reach)};
@@ -49,16 +55,16 @@ int16_t appendArc(DrawOutput& d, CgmState& st, const ArcGeometry& g, bool closed
   payload.clear();
   if (!closed) {
     const int pen = d.linePen(st);
-    if (pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+    if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
     putPoint(payload, g.start);
     putPoint(payload, g.end);
-    if (!d.append(kPpArc, static_cast<uint8_t>(pen), g.rect, payload)) return elementFailed(kModule, __LINE__);
+    if (!d.append(kPpArc, static_cast<uint8_t>(pen), g.rect, payload)) return elementFailed(d, kModule, __LINE__);
     return kContinue;
   }
   if (!interiorEmpty(st.cur.fill.interiorStyle)) {
     const int brush = d.brush(st);
     const int pen = d.edgePen(st);
-    if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+    if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
     const PpRect r = toRecord(g.rect);
     for (int16_t v : {r.left, r.top, r.right, r.bottom}) putWord(payload, v);
     putPoint(payload, g.start);
@@ -66,17 +72,17 @@ int16_t appendArc(DrawOutput& d, CgmState& st, const ArcGeometry& g, bool closed
     putWord(payload, closeType);
     putSlot(payload, pen);
     if (!d.append(kPpClosedArcFilled, static_cast<uint8_t>(brush), g.rect, payload))
-      return elementFailed(kModule, __LINE__);
+      return elementFailed(d, kModule, __LINE__);
     return kContinue;
   }
   if (st.cur.edge.visibility == 0) return kContinue;
   const int pen = d.edgePen(st);
-  if (pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+  if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
   putPoint(payload, g.start);
   putPoint(payload, g.end);
   putWord(payload, closeType);
   if (!d.append(kPpClosedArcOutline, static_cast<uint8_t>(pen), g.rect, payload))
-    return elementFailed(kModule, __LINE__);
+    return elementFailed(d, kModule, __LINE__);
   return kContinue;
 }
 
@@ -93,13 +99,16 @@ int16_t circularArc(uint16_t length, const uint8_t* params, CgmState& st, PassOu
     return kFailure;
   }
   const Matrix& t = st.map.transform;
-  const DevPoint a = toDevice(t, {v[0].x - r, v[0].y - r});
-  const DevPoint b = toDevice(t, {v[0].x + r, v[0].y + r});
+  // With 32-bit VDC the corners may lie beyond the 32-bit range.
+  const int64_t x = v[0].x, y = v[0].y, radius = r;
+  const DevPoint a = toDevice(t, x - radius, y - radius);
+  const DevPoint b = toDevice(t, x + radius, y + radius);
   const DevRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   // The metafile's arcs run counterclockwise in VDC; a mapping that mirrors
   // one axis turns them clockwise on the device.
   const bool mirrored = (t.a > 0) == (t.d > 0);
-  return appendArc(*d, st, arcGeometry(t, toDevice(t, v[0]), rect, v[1], v[2], mirrored), closed, closeType);
+  return appendArc(*d, st, arcGeometry(t, toDevice(t, v[0]), rect, {v[1].x, v[1].y}, {v[2].x, v[2].y}, mirrored),
+                   closed, closeType);
 }
 
 int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
@@ -113,8 +122,10 @@ int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& s
     return kFailure;
   }
   // Legacy documents give the arc's ends as points, not as vectors.
+  VdcVector from{v[3].x, v[3].y};
+  VdcVector to{v[4].x, v[4].y};
   if (st.legacy) {
-    for (VdcPoint* p : {&v[3], &v[4]}) *p = {p->x - v[0].x, p->y - v[0].y};
+    for (VdcVector* p : {&from, &to}) *p = {p->x - v[0].x, p->y - v[0].y};
   }
   const Matrix& t = st.map.transform;
   const DevPoint centre = toDevice(t, v[0]);
@@ -126,7 +137,7 @@ int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& s
   // y growing downwards a positive cross product is clockwise on the device.
   const bool clockwise = static_cast<int64_t>(u.x) * w.y - static_cast<int64_t>(u.y) * w.x > 0;
   const DevRect rect = ellipseBounds(centre, u, w);
-  return appendArc(*d, st, arcGeometry(t, centre, rect, v[3], v[4], clockwise), closed, closeType);
+  return appendArc(*d, st, arcGeometry(t, centre, rect, from, to, clockwise), closed, closeType);
 }
 
 }  // namespace

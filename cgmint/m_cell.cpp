@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "cgmint/drawhandlers.h"
+#include "cgmint/limits.h"
 #include "cgmint/primutil.h"
 
 namespace cgm {
@@ -38,6 +39,14 @@ int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   const uint32_t cellBytes = c.remaining();
   const uint8_t* cellData = c.take(cellBytes);
   const CellArray cells{std::span<const uint8_t>(cellData, cellData ? cellBytes : 0), sizes[0], sizes[1]};
+  // Every declared cell must be there: a few bytes that declare millions of
+  // cells would otherwise make a bitmap of that size out of nothing. Such an
+  // element is left out; the rest of the picture still has its use.
+  if (cells.nx > 0 && cells.ny > 0 &&
+      CellRowBytes(cells.nx) * static_cast<std::size_t>(cells.ny) > cells.bits.size()) {
+    traceError(kModule, __LINE__, E_CELLS_SHORT);
+    return kContinue;
+  }
   const int32_t width = std::max(std::abs(q.x - p.x), 1);
   const int32_t height = std::max(std::abs(q.y - p.y), 1);
   // The first cell lies at P: columns run backwards when Q is left of P,
@@ -45,8 +54,11 @@ int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   const bool mirrorX = q.x < p.x;
   const bool mirrorY = q.y < p.y;
   const bool stretched = int64_t{width} * height > kStretchArea || d->printing();
-  const MonoBitmap bitmap = stretched ? SampleCells(cells, cells.nx, cells.ny, mirrorX, mirrorY)
-                                      : SampleCells(cells, width, height, mirrorX, mirrorY);
+  const int32_t bitmapWidth = stretched ? cells.nx : width;
+  const int32_t bitmapHeight = stretched ? cells.ny : height;
+  if (int64_t{bitmapWidth} * bitmapHeight <= kMaxCellBitmapPixels && !d->chargeCells(bitmapWidth, bitmapHeight))
+    return kFailure;
+  const MonoBitmap bitmap = SampleCells(cells, bitmapWidth, bitmapHeight, mirrorX, mirrorY);
   if (bitmap.width == 0) {
     // No cells, or more than any page could show: the element is left out.
     traceError(kModule, __LINE__, E_WILL_IGNORE);
@@ -54,7 +66,7 @@ int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   }
   const int32_t left = std::min(p.x, q.x);
   const int32_t top = std::min(p.y, q.y);
-  if (!d->appendCellBitmap({left, top, left + width, top + height}, bitmap)) return elementFailed(kModule, __LINE__);
+  if (!d->appendCellBitmap({left, top, left + width, top + height}, bitmap)) return elementFailed(*d, kModule, __LINE__);
   return kContinue;
 }
 

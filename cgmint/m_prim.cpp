@@ -13,11 +13,10 @@ constexpr const char* kModule = "cgmint\\m_prim";
 // Filled polygons of more points keep them in a block of their own, which
 // must stay below this size.
 constexpr std::size_t kInlinePolygonPoints = 60;
-constexpr std::size_t kPolygonBlockLimit = 32767;
 
 // A filled polygon that is really a bar one unit thick, drawn as a line.
 int16_t barSegment(DrawOutput& d, int pen, std::pair<DevPoint, DevPoint> bar, int line) {
-  if (pen == kLookupFailed || !appendSegment(d, pen, bar.first, bar.second)) return elementFailed(kModule, line);
+  if (pen == kLookupFailed || !appendSegment(d, pen, bar.first, bar.second)) return elementFailed(d, kModule, line);
   return kContinue;
 }
 
@@ -30,7 +29,7 @@ int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> poin
   }
   const int brush = d.brush(st);
   const int pen = d.edgePen(st);
-  if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+  if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
   const DevRect rect = BoundsOf(points);
   std::vector<uint8_t>& block = d.payload();
   block.clear();
@@ -39,7 +38,7 @@ int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> poin
   for (int16_t v : {r.left, r.top, r.right, r.bottom}) putWord(block, v);
   putPoints(block, points);
   if (!d.appendPolygonBlock(static_cast<uint8_t>(brush), static_cast<uint8_t>(pen), rect, block))
-    return elementFailed(kModule, __LINE__);
+    return elementFailed(d, kModule, __LINE__);
   return kContinue;
 }
 
@@ -52,7 +51,7 @@ int16_t lineElement(uint16_t length, const uint8_t* params, CgmState& st, PassOu
   if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
   if (points.empty()) return kContinue;
   const int pen = d->linePen(st);
-  if (pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+  if (pen == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
   ShiftForPen(points, st.cur.line.width);
   bool done = false;
   if (disjoint)
@@ -61,7 +60,7 @@ int16_t lineElement(uint16_t length, const uint8_t* params, CgmState& st, PassOu
     done = appendSegment(*d, pen, points[0], points[1]);
   else
     done = appendPointRecord(*d, kPpPolyline, pen, points, BoundsOf(points));
-  return done ? kContinue : elementFailed(kModule, __LINE__);
+  return done ? kContinue : elementFailed(*d, kModule, __LINE__);
 }
 
 }  // namespace
@@ -82,12 +81,12 @@ int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
   if (points.empty()) return kContinue;
   const int slot = d->marker(st);
-  if (slot == kLookupFailed) return elementFailed(kModule, __LINE__);
+  if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
   // The symbols reach half their size beyond the points.
   const int32_t half = std::max(st.cur.marker.size / 2, 1);
   DevRect rect = BoundsOf(points);
   rect = {rect.left - half, rect.top - half, rect.right + half, rect.bottom + half};
-  if (!appendPointRecord(*d, kPpPolymarker, slot, points, rect)) return elementFailed(kModule, __LINE__);
+  if (!appendPointRecord(*d, kPpPolymarker, slot, points, rect)) return elementFailed(*d, kModule, __LINE__);
   return kContinue;
 }
 
@@ -103,10 +102,10 @@ int16_t polygon(uint16_t length, const uint8_t* params, CgmState& st, PassOutput
 
   if (interiorEmpty(st.cur.fill.interiorStyle)) {
     const int pen = d->edgePen(st);
-    if (pen == kLookupFailed) return elementFailed(kModule, __LINE__);
+    if (pen == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
     ShiftForPen(points, st.cur.edge.width);
     if (!appendPointRecord(*d, kPpPolygonOutline, pen, points, BoundsOf(points)))
-      return elementFailed(kModule, __LINE__);
+      return elementFailed(*d, kModule, __LINE__);
     return kContinue;
   }
 

@@ -18,7 +18,7 @@ DevRect spanned(DevPoint a, DevPoint b) {
 int16_t outlineShape(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect& rect, int line) {
   const int pen = d.edgePen(st);
   if (pen == kLookupFailed || !d.append(opcode, static_cast<uint8_t>(pen), rect, {}))
-    return elementFailed(kModule, line);
+    return elementFailed(d, kModule, line);
   return kContinue;
 }
 
@@ -46,8 +46,10 @@ int16_t circle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&
       readFailed(readVdc(c, st.cur.vdcFormat, r), kModule, __LINE__)) {
     return kFailure;
   }
-  const DevPoint a = toDevice(st.map.transform, {centre.x - r, centre.y - r});
-  const DevPoint b = toDevice(st.map.transform, {centre.x + r, centre.y + r});
+  // With 32-bit VDC the corners may lie beyond the 32-bit range.
+  const int64_t x = centre.x, y = centre.y, radius = r;
+  const DevPoint a = toDevice(st.map.transform, x - radius, y - radius);
+  const DevPoint b = toDevice(st.map.transform, x + radius, y + radius);
   const DevRect rect = spanned(a, b);
   const int16_t style = st.cur.fill.interiorStyle;
   if ((st.cur.edge.visibility != 0 && style == 0) || style == 4)

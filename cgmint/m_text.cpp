@@ -15,7 +15,6 @@ namespace cgm {
 namespace {
 
 constexpr const char* kModule = "cgmint\\m_text";
-constexpr std::size_t kMaxTextChars = 32000;
 constexpr int32_t kFarAway = 1 << 20;
 
 constexpr int16_t kNotFinal = 0;
@@ -64,7 +63,7 @@ int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
     return kFailure;
   }
   const int slot = d.textState(st);
-  if (slot == kLookupFailed) return elementFailed(kModule, __LINE__);
+  if (slot == kLookupFailed) return elementFailed(d, kModule, __LINE__);
 
   // The record's payload: the rotated header, then the characters, which
   // measuring translates in place.
@@ -74,9 +73,9 @@ int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
   payload.insert(payload.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
   TextPiece piece;
   if (!d.measureText(st, std::span<uint8_t>(payload).subspan(header), piece))
-    return elementFailed(kModule, __LINE__);
+    return elementFailed(d, kModule, __LINE__);
   if (!d.appendText(d.textOpcode, static_cast<uint8_t>(slot), payload, piece.record))
-    return elementFailed(kModule, __LINE__);
+    return elementFailed(d, kModule, __LINE__);
   d.textPieces().push_back(piece);
   return flag == kFinal ? finishText(d, st) : kContinue;
 }

@@ -75,9 +75,10 @@ int16_t characterOrientation(uint16_t length, const uint8_t* params, CgmState& s
     if (readFailed(readVdc(c, st.cur.vdcFormat, component), kModule, __LINE__)) return kFailure;
   }
   // Device y grows downwards unless the extent turns it over.
+  // The most negative 32-bit value has no opposite; its neighbour points
+  // the same way.
   if (st.map.transform.d < 0) {
-    v[1] = -v[1];
-    v[3] = -v[3];
+    for (int32_t* component : {&v[1], &v[3]}) *component = *component == INT32_MIN ? INT32_MAX : -*component;
   }
   setPicture(st, [&](PictureValues& pv) { std::copy(std::begin(v), std::end(v), pv.text.orientation); });
   noteChanged(out, AttrGroup::Text);

@@ -61,17 +61,18 @@ int16_t appendFilled(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
                      std::span<const DevPoint> points, const char* module, int line) {
   const int brush = d.brush(st);
   const int pen = d.edgePen(st);
-  if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(module, line);
+  if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(d, module, line);
   std::vector<uint8_t>& payload = d.payload();
   payload.clear();
   putSlot(payload, pen);
   putPoints(payload, points);
-  if (!d.append(opcode, static_cast<uint8_t>(brush), rect, payload)) return elementFailed(module, line);
+  if (!d.append(opcode, static_cast<uint8_t>(brush), rect, payload)) return elementFailed(d, module, line);
   return kContinue;
 }
 
-int16_t elementFailed(const char* module, int line) {
-  traceError(module, line, NO_MEM);
+int16_t elementFailed(const DrawOutput& d, const char* module, int line) {
+  // A picture refused for its cost was traced with the limit it passed.
+  if (!d.refused()) traceError(module, line, NO_MEM);
   return kFailure;
 }
 

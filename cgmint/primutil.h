@@ -8,11 +8,9 @@
 
 #include "cgmint/cgmread.h"
 #include "cgmint/drawout.h"
+#include "cgmint/limits.h"
 
 namespace cgm {
-
-// More points than this are cut off.
-constexpr std::size_t kMaxElementPoints = 1500;
 
 // Reads every whole point left in the parameters (at most `limit`), through
 // the transform, into `points`. A point that is cut off at the end of the
@@ -40,8 +38,9 @@ int16_t appendFilled(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
                      std::span<const DevPoint> points, const char* module, int line);
 
 // Status of an element that could not get its slot or record: traces and
-// fails the element, which stops the pass.
-int16_t elementFailed(const char* module, int line);
+// fails the element, which stops the pass. A refused picture was traced
+// already.
+int16_t elementFailed(const DrawOutput& d, const char* module, int line);
 
 // Interior styles that draw no interior.
 constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }

@@ -1,7 +1,8 @@
 // libFuzzer target: the decoder with the handlers of classes 0 to 3 in a
 // scan pass, every handler of the display pass (drawing and text elements
-// included) on an output that keeps nothing, and the parameter readers over
-// the raw input.
+// included) on an output that keeps nothing, at a zoom from 25 to 400
+// percent on the screen or as for a printer's page, and the parameter
+// readers over the raw input.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,11 +54,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)cgm::runPass(scanSource, {.headerCheck = true}, st, out, tables);
 
   // A display pass continues from the state the scan left, as the viewer's
-  // does, from a start position taken from the input.
+  // does, from a start position taken from the input. The zoom steps of the
+  // view (25 to 400 percent) and the printer's page come from the input too.
   uint32_t start = size >= 2 ? ((static_cast<uint32_t>(data[0]) << 8 | data[1]) % (size + 1)) & ~1u : 0;
   if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::Description;
-  cgm::MemorySource displaySource({data, size});
+  const uint8_t choice = size >= 3 ? data[2] : 0;
   cgm::DiscardOutput drawing;
+  drawing.printer = (choice & 0x80) != 0;
+  const int32_t percent = 25 * (1 + (choice & 0x0F));
+  st.map.zoom = static_cast<Fixed>(int64_t{percent} * kFixedOne / 100);
+  if (drawing.printer) {
+    // A printer page of 2479 x 3508 pixels at 300 dpi.
+    const cgm::AspectFactors f = cgm::deviceAspectFactors(2479, 300, 300);
+    st.map.xFactor = f.x;
+    st.map.xFactorInverse = f.xInverse;
+    st.map.yFactor = f.y;
+    st.map.base = 3508;
+  }
+  (void)cgm::recomputeMapping(st);
+  cgm::MemorySource displaySource({data, size});
   const cgm::PassConfig display{.start = start, .bufferSize = cgm::kDisplayBuffer, .kind = cgm::PassKind::Display};
   (void)cgm::runPass(displaySource, display, st, drawing, cgm::displayTables());
 

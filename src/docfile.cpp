@@ -117,7 +117,7 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 
 WordPositionRange WordPositionRangeOf(uint32_t start, uint32_t end, const uint32_t* next, uint32_t tableOffset) {
   if (end < start || (next && end > *next) || end == tableOffset) return {};
-  return {start, std::min<uint32_t>((end - start) / kWordPositionSize, kMaxWordPositions)};
+  return {start, std::min<uint32_t>((end - start) / uint32_t{kWordPositionSize}, kMaxWordPositions)};
 }
 
 std::vector<WordPosition> DecodeWordPositions(std::span<const uint8_t> bytes) {

@@ -32,9 +32,9 @@ Drawn runLegacy(F&& elements) {
 
 TEST(Attributes, LineTypesOutsideOneToFiveDrawSolid) {
   constexpr std::pair<int, int16_t> kCases[] = {{1, 0}, {2, 1}, {5, 4}, {7, 0}, {0, 0}, {-3, 0}};
-  for (auto [type, style] : kCases) {
+  for (const auto& [type, style] : kCases) {
     SCOPED_TRACE(type);
-    Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) {
+    Drawn r = cgmtest::drawPicture([&, type = type](cgmw::Writer& w) {
       w.lineType(type);
       w.polyline({vdc(0, 0), vdc(10, 0)});
     });
@@ -98,9 +98,9 @@ TEST(Attributes, AbsoluteWidthsFollowTheVerticalScale) {
 
 TEST(Attributes, HatchIndexesTheDeviceCannotShowKeepThePrevious) {
   constexpr std::pair<int, int16_t> kCases[] = {{3, 3}, {9, 3}, {20, 20}, {-4, -4}, {-5, 3}, {7, 3}, {30, 30}};
-  for (auto [index, kept] : kCases) {
+  for (const auto& [index, kept] : kCases) {
     SCOPED_TRACE(index);
-    Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) {
+    Drawn r = cgmtest::drawPicture([&, index = index](cgmw::Writer& w) {
       w.hatchIndex(3);
       w.hatchIndex(index);
     });

@@ -52,11 +52,11 @@ class RecordingOutput : public cgm::DrawOutput {
     markerDefs.push_back(def);
     return static_cast<int>(markerDefs.size());
   }
-  bool append(uint8_t opcode, uint8_t slot, const cgm::DevRect& rect, std::span<const uint8_t> payload) override {
+  bool addRecord(uint8_t opcode, uint8_t slot, const cgm::DevRect& rect, std::span<const uint8_t> payload) override {
     records.push_back({opcode, slot, rect, {payload.begin(), payload.end()}});
     return true;
   }
-  bool appendPolygonBlock(uint8_t brush, uint8_t pen, const cgm::DevRect& rect,
+  bool addPolygonBlock(uint8_t brush, uint8_t pen, const cgm::DevRect& rect,
                           std::span<const uint8_t> block) override {
     std::vector<uint8_t> bytes = {pen, 0};
     blocks.emplace_back(block.begin(), block.end());
@@ -65,7 +65,7 @@ class RecordingOutput : public cgm::DrawOutput {
     records.back().payload.insert(records.back().payload.end(), block.begin() + 10, block.end());
     return true;
   }
-  bool appendCellBitmap(const cgm::DevRect& rect, const cgm::MonoBitmap& bitmap) override {
+  bool addCellBitmap(const cgm::DevRect& rect, const cgm::MonoBitmap& bitmap) override {
     records.push_back({kPpCellArray, 0, rect, {}});
     bitmaps.push_back(bitmap);
     return true;
@@ -82,7 +82,7 @@ class RecordingOutput : public cgm::DrawOutput {
     piece.descent = 2;
     return true;
   }
-  bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
+  bool addText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
     where = static_cast<uint32_t>(records.size());
     records.push_back({opcode, slot, {}, {payload.begin(), payload.end()}});
     return true;

@@ -331,3 +331,37 @@ TEST(PageFileScan, ElementsRunningPastTheEndAreRefused) {
   EXPECT_NE(error.find("runs past the end"), std::string::npos);
   EXPECT_FALSE(ScanPageFile(std::vector<uint8_t>{0x00, 0x22}, error));  // no picture
 }
+
+TEST(DocumentFileRead, EveryPageCountAndWordTableEndsItsRead) {
+  // The largest page count a header holds, each page without positions;
+  // then a document whose pages all point at the same few entries, which
+  // would list those bytes once per page.
+  DocumentFileData full;
+  full.pageCount = UINT16_MAX;
+  full.hasWordPositions = true;
+  full.wordPositions.resize(UINT16_MAX);
+  DocumentFileData shared;
+  shared.pageCount = 3000;
+  shared.hasWordPositions = true;
+  shared.wordPositions.resize(3000);
+  shared.wordPositions[0].assign(10, WordPosition{1, 2, 3, 4});
+  std::string error;
+  const std::optional<std::vector<uint8_t>> fullBytes = WriteDocumentFile(full, error);
+  std::optional<std::vector<uint8_t>> sharedBytes = WriteDocumentFile(shared, error);
+  ASSERT_TRUE(fullBytes && sharedBytes) << error;
+
+  const std::optional<DocumentFileInfo> read = ReadDocumentFile(*fullBytes, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->data.wordPositions.size(), size_t{UINT16_MAX});
+
+  // Point every third page back at the first page's entries: the offsets of
+  // pages 1 to 3 repeat through the table.
+  ASSERT_TRUE(ReadDocumentFile(*sharedBytes, error)) << error;
+  const size_t table = ReadDocumentFile(*sharedBytes, error)->wordPositionOffset;
+  std::vector<uint8_t>& bytes = *sharedBytes;
+  for (size_t page = 3; page < 3000; ++page)
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(table + 4 * (page % 3)), 4,
+                bytes.begin() + static_cast<std::ptrdiff_t>(table + 4 * page));
+  EXPECT_FALSE(ReadDocumentFile(bytes, error));
+  EXPECT_NE(error.find("overlap"), std::string::npos) << error;
+}

@@ -27,7 +27,9 @@ std::optional<std::vector<AcronymEntry>> ReadBlock(ByteReader& in, const Acronym
     e.postingsOffset = in.u32(at + 2);
     at += 6;
     e.number = static_cast<uint16_t>(d.entriesPerBlock * i + k);
-    if (!in.ok()) return std::nullopt;
+    // An entry must lie inside its block, or every block could read on to
+    // the end of the file.
+    if (!in.ok() || at > size_t{d.blockBase} + end) return std::nullopt;
     entries.push_back(e);
   }
   return entries;
@@ -112,12 +114,16 @@ std::optional<std::vector<DocAcronymEntry>> ReadDocAcronymTable(std::span<const 
   ByteReader in(file);
   std::vector<DocAcronymEntry> entries;
   const size_t size = t.size & 0xFFFF;
+  // All entries together list no more pages than the file has room for.
+  size_t total = 0;
   for (size_t at = 0; at + 8 <= size; at += 8) {
     DocAcronymEntry e;
     e.number = in.u16(t.offset + at);
     const uint16_t count = in.u16(t.offset + at + 2);
     const uint32_t offset = in.u32(t.offset + at + 4);
-    if (!in.ok() || !in.has(size_t{t.postingsBase} + offset, size_t{count} * 2)) return std::nullopt;
+    total += count;
+    if (!in.ok() || total > file.size() / 2 || !in.has(size_t{t.postingsBase} + offset, size_t{count} * 2))
+      return std::nullopt;
     for (size_t k = 0; k < count; ++k) e.pages.push_back(in.u16(size_t{t.postingsBase} + offset + 2 * k));
     entries.push_back(e);
   }

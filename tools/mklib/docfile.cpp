@@ -221,8 +221,22 @@ std::optional<DocumentFileInfo> ReadDocumentFile(std::span<const uint8_t> file, 
     d.acronyms = *acronyms;
   }
   if (d.hasWordPositions) {
-    for (uint16_t p = 1; p <= d.pageCount; ++p) {
-      d.wordPositions.push_back(ReadWordPositions(file, info.wordPositionOffset, d.pageCount, p));
+    // The offsets must lie inside the file before they size the page loop;
+    // and as every page's entries have bytes of their own, all pages
+    // together hold no more entries than the file has room for (damaged
+    // offsets could otherwise list the same bytes for every page).
+    if (!in.has(info.wordPositionOffset, size_t{d.pageCount} * 4)) {
+      error = "word position table outside the file";
+      return std::nullopt;
+    }
+    size_t total = 0;
+    for (uint32_t p = 1; p <= d.pageCount; ++p) {
+      d.wordPositions.push_back(ReadWordPositions(file, info.wordPositionOffset, d.pageCount, static_cast<uint16_t>(p)));
+      total += d.wordPositions.back().size();
+      if (total > file.size() / 8) {
+        error = "word position entries of different pages overlap";
+        return std::nullopt;
+      }
     }
   }
   return info;

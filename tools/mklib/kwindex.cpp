@@ -131,8 +131,19 @@ std::optional<std::vector<IndexTerm>> ReadAllTerms(std::span<const uint8_t> file
                                                    std::string& error) {
   KeywordIndexReader index(file, d);
   std::vector<IndexTerm> terms;
+  // Each term's postings have bytes of their own, so all terms together
+  // list no more numbers than the file has room for; damaged offsets that
+  // point many terms at the same bytes are refused before they multiply.
+  size_t total = 0;
   for (size_t b = 0; index.ok() && b + 1 < index.directory().size(); ++b) {
-    for (const TermEntry& t : index.block(b)) terms.push_back({t.term, index.postings(t), t.acronym});
+    for (const TermEntry& t : index.block(b)) {
+      total += t.count;
+      if (total > file.size() / 2) {
+        error = "keyword postings overlap";
+        return std::nullopt;
+      }
+      terms.push_back({t.term, index.postings(t), t.acronym});
+    }
   }
   if (!index.ok()) {
     error = "keyword index damaged";

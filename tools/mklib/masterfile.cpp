@@ -166,10 +166,17 @@ std::optional<MasterIndexInfo> ReadMasterIndex(std::span<const uint8_t> file, st
       error = "acronym dictionary damaged";
       return std::nullopt;
     }
+    // All acronyms together list no more documents than the file has room for.
+    size_t total = 0;
     for (const AcronymEntry& e : *entries) {
       AcronymDef a{e.acronym, e.spelling, e.kind, {}};
       ByteReader p(file);
       const size_t at = size_t{info.acronymDictionary.postingsBase} + e.postingsOffset;
+      total += e.count;
+      if (total > file.size() / 2 || !p.has(at, size_t{e.count} * 2)) {
+        error = "acronym postings outside the file";
+        return std::nullopt;
+      }
       for (size_t k = 0; k < e.count; ++k) a.documents.push_back(p.u16(at + 2 * k));
       if (!p.ok()) {
         error = "acronym postings outside the file";
