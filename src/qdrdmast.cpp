@@ -189,13 +189,13 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
   }
   if (h.stopWordPairs != 0) {
     record.stopWords = LoadTable(file, failure, __LINE__,
-                                 [&](FileBytes& bytes, auto& table) { return qdi::LoadStopWords(bytes, h, table); });
+                                 [&](FileBytes& from, auto& table) { return qdi::LoadStopWords(from, h, table); });
     if (!record.stopWords) return false;
     record.stopWordPairs = static_cast<int16_t>(h.stopWordPairs);
   }
   if (h.hasAcronyms) {
-    record.acronymDirectory = LoadTable(file, failure, __LINE__, [&](FileBytes& bytes, auto& table) {
-      return qdi::LoadDirectory(bytes, h.acronymDirectoryOffset, h.acronymDirectoryEntries, table);
+    record.acronymDirectory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
+      return qdi::LoadDirectory(from, h.acronymDirectoryOffset, h.acronymDirectoryEntries, table);
     });
     if (!record.acronymDirectory) return false;
   }
@@ -205,8 +205,8 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
       failure = {ERR_NULLHANDLE, __LINE__, true};
       return false;
     }
-    search->directory = LoadTable(file, failure, __LINE__, [&](FileBytes& bytes, auto& table) {
-      return qdi::LoadDirectory(bytes, h.directoryOffset, h.directoryEntries, table);
+    search->directory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
+      return qdi::LoadDirectory(from, h.directoryOffset, h.directoryEntries, table);
     });
     if (!search->directory) return false;
   }
