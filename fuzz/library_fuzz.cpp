@@ -1,14 +1,21 @@
 // libFuzzer target: the master index and document file readers, fed the
 // same bytes as both, with every record and table the layout check lets
-// through read as the viewer would: document records, function table,
-// chapter table with the page labels and chapter spans made from it, the
-// picture index of the page file, and the word positions of a few pages.
+// through read as the viewer would, through the same readers the viewer
+// calls: document records and their list items, function table, stop-word
+// table, keyword and acronym directories; chapter table with the page
+// labels and chapter spans made from it, the picture index the document is
+// opened with and the one the interpreter reads, and the word positions of
+// a few pages.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "cgmint/cgmscan.h"
 #include "src/docfile.h"
+#include "src/filebytes.h"
+#include "src/liststore.h"
 #include "src/mastfile.h"
 #include "src/pages.h"
 
@@ -19,14 +26,22 @@ void readMaster(std::span<const uint8_t> bytes) {
   if (!qdi::ParseMasterHeader(bytes, master) || qdi::CheckMasterLayout(master, bytes.size()) != qdi::LayoutFault::kNone)
     return;
   qdi::ParseVersion(master.versionText);
-  for (uint32_t k = 0; k < master.documentCount; ++k) {
-    qdi::DocumentRecord record;
-    qdi::ParseDocumentRecord(bytes.subspan(master.recordsOffset + size_t{k} * master.recordSize, master.recordSize),
-                             master, record);
+  MemoryFile file(bytes);
+  // The list builder reads the records twenty at a time.
+  std::vector<qdi::DocumentRecord> records;
+  for (size_t first = 0; first < master.documentCount; first += 20) {
+    const size_t n = std::min<size_t>(20, master.documentCount - first);
+    if (qdi::ReadDocumentRecords(file, master, first, n, records) != ReadFault::kNone) break;
+    for (const qdi::DocumentRecord& r : records) (void)lst::DocumentItem(r.number, r.column, r.title, master.recordSize);
   }
   for (uint32_t k = 0; k < master.functionCount; ++k)
     qdi::TableEntryName(
         bytes.subspan(master.functionTableOffset + size_t{k} * master.functionEntrySize, master.functionEntrySize));
+  std::vector<uint8_t> table;
+  if (master.stopWordPairs) (void)qdi::LoadStopWords(file, master, table);
+  if (master.hasAcronyms)
+    (void)qdi::LoadDirectory(file, master.acronymDirectoryOffset, master.acronymDirectoryEntries, table);
+  if (master.hasKeywordIndex) (void)qdi::LoadDirectory(file, master.directoryOffset, master.directoryEntries, table);
 }
 
 // The page box and the Page menu's jumps ask for a few pages and chapters;
@@ -53,22 +68,18 @@ void readPictureIndex(std::span<const uint8_t> bytes) {
   for (int32_t number : {1, 2, place->pictures / 2, place->pictures}) (void)cgm::picturePosition(*words, number);
 }
 
-void readWordPositions(const qdoc::Header& document, std::span<const uint8_t> bytes) {
+// The opening's own readers of the document file, and the word positions
+// of the pages the view shows first and last.
+void readDocument(const qdoc::Header& document, std::span<const uint8_t> bytes) {
+  MemoryFile file(bytes);
+  std::vector<qdoc::ChapterEntry> chapters;
+  if (document.chapterCount) (void)qdoc::LoadChapterEntries(file, document, chapters);
+  std::vector<uint16_t> words;
+  if (document.firstPicture) (void)qdoc::LoadPictureIndex(file, document, words);
   if (!document.hasWordTable) return;
-  const auto offsetOf = [&](uint32_t page) {
-    const std::span<const uint8_t> at = bytes.subspan(document.wordTableOffset + 4 * size_t{page - 1}, 4);
-    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
-  };
-  for (uint32_t page : {1u, uint32_t{document.pageCount}}) {
-    if (page == 0 || page >= document.pageCount) continue;
-    const uint32_t next = page + 1 < document.pageCount ? offsetOf(page + 2) : 0;
-    const qdoc::WordPositionRange range = qdoc::WordPositionRangeOf(
-        offsetOf(page), offsetOf(page + 1), page + 1 < document.pageCount ? &next : nullptr, document.wordTableOffset);
-    const uint64_t from = uint64_t{document.wordTableOffset} + range.start;
-    const uint64_t length = uint64_t{range.count} * qdoc::kWordPositionSize;
-    if (from <= bytes.size() && length <= bytes.size() - from)
-      (void)qdoc::DecodeWordPositions(bytes.subspan(static_cast<size_t>(from), static_cast<size_t>(length)));
-  }
+  std::vector<qdoc::WordPosition> positions;
+  for (int page : {1, 2, int{document.pageCount}})
+    (void)qdoc::LoadWordPositions(file, document.wordTableOffset, page, document.pageCount, positions);
 }
 
 }  // namespace
@@ -80,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qdoc::Header document;
   if (qdoc::ParseHeader(bytes, document) && qdoc::CheckLayout(document, size).empty()) {
     readPages(document, bytes);
-    readWordPositions(document, bytes);
+    readDocument(document, bytes);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cgmint/cgmscan.h"
 #include "src/bereader.h"
 
 namespace qdoc {
@@ -52,6 +53,7 @@ bool Inside(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <
 
 std::string CheckLayout(const Header& h, uint64_t fileSize) {
   if (h.pageCount == 0) return "the document has no pages";
+  if (h.pageCount > kMaxPages) return "more pages than the viewer can show";
   if (h.chapterCount && !Inside(h.chapterTableOffset, uint64_t{h.chapterCount} * kChapterEntrySize, fileSize))
     return "chapter table outside the file";
   if (h.firstPicture && (h.pictureIndexLength % 2 || !Inside(h.pictureIndexOffset, h.pictureIndexLength, fileSize)))
@@ -61,27 +63,61 @@ std::string CheckLayout(const Header& h, uint64_t fileSize) {
   if (h.hasWordTable && !Inside(h.wordTableOffset, uint64_t{h.pageCount} * 4, fileSize))
     return "word position table outside the file";
   for (size_t i = 0; i < h.parts.size(); i += 2) {
-    if (h.parts[i] != 0 && (h.parts[i] > h.pageCount || h.parts[i + 1] < h.parts[i]))
+    if (h.parts[i] != 0 && (h.parts[i] > h.pageCount || h.parts[i + 1] < h.parts[i] || h.parts[i + 1] > h.pageCount))
       return "a part range outside the document";
   }
   return {};
 }
 
-std::vector<pages::Chapter> ParseChapters(std::span<const uint8_t> bytes, uint16_t count) {
-  std::vector<pages::Chapter> chapters;
+std::vector<ChapterEntry> DecodeChapterEntries(std::span<const uint8_t> bytes, uint16_t count) {
+  std::vector<ChapterEntry> entries(std::min<size_t>(count, bytes.size() / kChapterEntrySize));
   BeReader r(bytes);
-  bool labelled = bytes.size() > 4 && bytes[4] != 0;
-  for (uint16_t c = 0; c < count; ++c) {
+  for (ChapterEntry& e : entries) {
+    e.startPage = r.u16();
+    e.firstNumberedPage = r.u16();
+    for (char& c : e.label) c = static_cast<char>(r.u8());
+  }
+  return entries;
+}
+
+ReadFault LoadChapterEntries(FileBytes& file, const Header& h, std::vector<ChapterEntry>& out) {
+  std::vector<uint8_t> bytes;
+  const ReadFault fault = ReadPlace(file, h.chapterTableOffset, size_t{h.chapterCount} * kChapterEntrySize, bytes);
+  out = fault == ReadFault::kNone ? DecodeChapterEntries(bytes, h.chapterCount) : std::vector<ChapterEntry>{};
+  return fault;
+}
+
+std::vector<pages::Chapter> ParseChapters(std::span<const uint8_t> bytes, uint16_t count) {
+  const bool labelled = bytes.size() > 4 && bytes[4] != 0;
+  std::vector<pages::Chapter> chapters;
+  for (const ChapterEntry& e : DecodeChapterEntries(bytes, count)) {
     pages::Chapter chapter;
-    chapter.startPage = r.u16();
-    chapter.firstNumberedPage = r.u16();
-    std::string label = r.text(8);
-    if (!r.ok()) break;
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    if (labelled) chapter.label = label;
+    chapter.startPage = e.startPage;
+    chapter.firstNumberedPage = e.firstNumberedPage;
+    if (labelled) {
+      chapter.label = std::string(e.label.data(), e.label.size());
+      chapter.label.resize(std::min(chapter.label.size(), chapter.label.find('\0')));
+      while (!chapter.label.empty() && chapter.label.back() == ' ') chapter.label.pop_back();
+    }
     chapters.push_back(chapter);
   }
   return chapters;
+}
+
+ReadFault LoadPictureIndex(FileBytes& file, const Header& h, std::vector<uint16_t>& words) {
+  words.clear();
+  if (h.firstPicture == 0 || h.pictureIndexLength % 2) return ReadFault::kOutside;
+  std::vector<uint8_t> bytes;
+  if (ReadFault fault = ReadPlace(file, h.pictureIndexOffset, h.pictureIndexLength, bytes); fault != ReadFault::kNone)
+    return fault;
+  const cgm::DocumentIndexPlace place{.pictures = h.pageCount,
+                                      .first = h.firstPicture,
+                                      .offset = h.pictureIndexOffset,
+                                      .length = h.pictureIndexLength};
+  auto index = cgm::documentIndexWords(place, bytes);
+  if (!index) return ReadFault::kOutside;
+  words = std::move(*index);
+  return ReadFault::kNone;
 }
 
 std::string VolumePath(const std::string& name, int documentIndex, int documentsPerVolume, bool upperCase) {
@@ -132,6 +168,31 @@ std::vector<WordPosition> DecodeWordPositions(std::span<const uint8_t> bytes) {
     out.push_back(w);
   }
   return out;
+}
+
+ReadFault LoadWordPositions(FileBytes& file, uint32_t tableOffset, int page, int pageCount,
+                            std::vector<WordPosition>& out) {
+  out.clear();
+  if (page < 0 || page > pageCount) return ReadFault::kOutside;
+  // The table holds one offset per page and one after the last; a page
+  // before the last also reads the next page's offset, which bounds its own.
+  const bool last = page >= pageCount;
+  const uint64_t index = page > 0 ? static_cast<uint64_t>(page - 1) : 0;
+  std::vector<uint8_t> offsets;
+  if (ReadFault fault = ReadPlace(file, tableOffset + 4 * index, last ? 8 : 12, offsets); fault != ReadFault::kNone)
+    return fault;
+  BeReader in(offsets);
+  const uint32_t start = in.u32();
+  const uint32_t end = in.u32();
+  const uint32_t next = last ? 0 : in.u32();
+  const WordPositionRange range = WordPositionRangeOf(start, end, last ? nullptr : &next, tableOffset);
+  if (range.count == 0) return ReadFault::kNone;
+  std::vector<uint8_t> bytes;
+  if (ReadFault fault = ReadPlace(file, uint64_t{tableOffset} + range.start, uint64_t{range.count} * kWordPositionSize, bytes);
+      fault != ReadFault::kNone)
+    return fault;
+  out = DecodeWordPositions(bytes);
+  return ReadFault::kNone;
 }
 
 }  // namespace qdoc

@@ -10,12 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "src/filebytes.h"
 #include "src/pages.h"
 
 namespace qdoc {
 
 constexpr size_t kHeaderSize = 424;
 constexpr size_t kChapterEntrySize = 12;
+// The viewer keeps page numbers in signed 16 bits (the instance, the search
+// limits, the print range, the marks); a document with more pages is
+// refused when it is opened, before any of them could wrap.
+constexpr uint16_t kMaxPages = 32767;
 
 struct Header {
   uint16_t pageCount = 0;
@@ -49,10 +54,29 @@ bool ParseHeader(std::span<const uint8_t> bytes, Header& header);
 // bytes; an empty text when nothing is.
 std::string CheckLayout(const Header& header, uint64_t fileSize);
 
+// A chapter table entry as stored: start page, first numbered page and the
+// 8 label bytes (blank-padded, not terminated).
+struct ChapterEntry {
+  uint16_t startPage = 0;
+  uint16_t firstNumberedPage = 0;
+  std::array<char, 8> label{};
+};
+
+// The whole entries among `bytes`, at most `count` of them.
+std::vector<ChapterEntry> DecodeChapterEntries(std::span<const uint8_t> bytes, uint16_t count);
+
+// Reads the header's chapter table from the file.
+ReadFault LoadChapterEntries(FileBytes& file, const Header& header, std::vector<ChapterEntry>& out);
+
 // Chapter table entries: start page, first numbered page, an 8-character
 // label (blank padding removed). Labels are dropped when the first
 // chapter's label begins with a zero byte.
 std::vector<pages::Chapter> ParseChapters(std::span<const uint8_t> bytes, uint16_t count);
+
+// The picture index the page file is opened with: the position of picture
+// 1 (header offset 320, not 0) as its first word, then the index's words in
+// host order.
+ReadFault LoadPictureIndex(FileBytes& file, const Header& header, std::vector<uint16_t>& words);
 
 // The document file's path below the library directory: in a volume
 // directory ("cdrom\cd2\NAME.DOC") when documents are spread over volumes.
@@ -99,5 +123,11 @@ WordPositionRange WordPositionRangeOf(uint32_t start, uint32_t end, const uint32
 // The entries of `bytes` (big-endian, 8 bytes each; a trailing part entry
 // is ignored).
 std::vector<WordPosition> DecodeWordPositions(std::span<const uint8_t> bytes);
+
+// Page `page`'s entries of the word position table at `tableOffset` of a
+// document of `pageCount` pages (page 0 reads as page 1). kOutside for a
+// page beyond the document or offsets that lie outside the file.
+ReadFault LoadWordPositions(FileBytes& file, uint32_t tableOffset, int page, int pageCount,
+                            std::vector<WordPosition>& out);
 
 }  // namespace qdoc

@@ -8,9 +8,11 @@
 
 #include "res/resource.h"
 #include "src/library.h"
+#include "src/liststore.h"
 #include "src/mastfile.h"
 #include "src/qderror.h"
 #include "src/shared.h"
+#include "src/winfile.h"
 #include "src/winutil.h"
 
 namespace {
@@ -33,22 +35,25 @@ bool WriteHeader(HFILE file, uint32_t length) {
   return _llseek(file, 0, FILE_BEGIN) == 0 && _lwrite(file, reinterpret_cast<LPCCH>(header), 16) == 16;
 }
 
-// One list item: number, TAB, number column, CR, title, a zero byte, and a
-// pad byte when that leaves the item at an odd length.
-void AppendItem(std::string& out, const qdi::DocumentRecord& doc, size_t maxItem) {
-  std::string item = doc.number + '\t' + doc.column + '\r' + doc.title;
-  if (item.size() + 2 > maxItem) item.resize(maxItem - 2);
-  item += '\0';
-  if (item.size() % 2) item += '\0';
-  out += item;
-}
-
 struct Fail {
   int error;
   int line;
 };
 
 }  // namespace
+
+qdi::MasterHeader RecordLayout(const LibraryRecord& record) {
+  qdi::MasterHeader layout;
+  layout.recordsOffset = record.recordsOffset;
+  layout.recordSize = static_cast<uint16_t>(record.recordSize);
+  layout.numberOffset = static_cast<uint16_t>(record.numberOffset);
+  layout.columnOffset = static_cast<uint16_t>(record.columnOffset);
+  layout.titleOffset = static_cast<uint16_t>(record.titleOffset);
+  layout.typeOffset = static_cast<uint16_t>(record.typeOffset);
+  layout.functionOffset = static_cast<uint16_t>(record.functionOffset);
+  layout.fileNameOffset = static_cast<uint16_t>(record.fileNameOffset);
+  return layout;
+}
 
 std::string ListFileName(const char* volumeLabel) {
   std::string name;
@@ -101,34 +106,20 @@ int DocumentListBuild(HGLOBAL handle) {
     if (!index || !text) return failed(ERR_LOCK, __LINE__);
     if (!WriteHeader(list, kEndMark)) return failed(ERR_WRITE, __LINE__);
 
-    qdi::MasterHeader layout;
-    layout.recordSize = static_cast<uint16_t>(recordSize);
-    layout.numberOffset = static_cast<uint16_t>(record->numberOffset);
-    layout.columnOffset = static_cast<uint16_t>(record->columnOffset);
-    layout.titleOffset = static_cast<uint16_t>(record->titleOffset);
-    layout.typeOffset = static_cast<uint16_t>(record->typeOffset);
-    layout.functionOffset = static_cast<uint16_t>(record->functionOffset);
-    layout.fileNameOffset = static_cast<uint16_t>(record->fileNameOffset);
-
-    HFILE master = record->masterFile;
-    if (_llseek(master, static_cast<LONG>(record->recordsOffset), FILE_BEGIN) !=
-        static_cast<LONG>(record->recordsOffset))
-      return failed(ERR_SEEK, __LINE__);
+    const qdi::MasterHeader layout = RecordLayout(*record);
+    HFileBytes master(record->masterFile);
     uint32_t* offsets = ItemOffsets(index.get());
     offsets[0] = 0;
     uint32_t written = 0;
-    std::vector<uint8_t> chunk;
+    std::vector<qdi::DocumentRecord> docs;
     std::string items;
     for (size_t first = 0; first < count; first += kWindowItems) {
-      size_t n = std::min<size_t>(kWindowItems, count - first);
-      chunk.resize(n * recordSize);
-      if (_lread(master, chunk.data(), static_cast<UINT>(chunk.size())) != chunk.size())
+      const size_t n = std::min<size_t>(kWindowItems, count - first);
+      if (qdi::ReadDocumentRecords(master, layout, first, n, docs) != ReadFault::kNone)
         return failed(ERR_READ, __LINE__);
       items.clear();
       for (size_t k = 0; k < n; ++k) {
-        qdi::DocumentRecord doc;
-        qdi::ParseDocumentRecord(std::span(chunk).subspan(k * recordSize, recordSize), layout, doc);
-        AppendItem(items, doc, maxItem);
+        items += lst::DocumentItem(docs[k].number, docs[k].column, docs[k].title, maxItem);
         offsets[first + k + 1] = written + static_cast<uint32_t>(items.size());
       }
       if (_lwrite(list, items.data(), static_cast<UINT>(items.size())) != items.size())

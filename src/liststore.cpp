@@ -1,5 +1,7 @@
 #include "src/liststore.h"
 
+#include <algorithm>
+
 namespace lst {
 
 void ItemTable::select(int index, bool on) {
@@ -109,6 +111,15 @@ std::vector<TextRun> LayoutItem(std::string_view text, const ControlChars& chars
   }
   flush();
   return runs;
+}
+
+std::string DocumentItem(std::string_view number, std::string_view column, std::string_view title, size_t maxItem) {
+  std::string item = std::string(number) + '\t' + std::string(column) + '\r' + std::string(title);
+  maxItem = std::max<size_t>(maxItem, 2);
+  if (item.size() + 2 > maxItem) item.resize(maxItem - 2);
+  item += '\0';
+  if (item.size() % 2) item += '\0';
+  return item;
 }
 
 }  // namespace lst

@@ -78,4 +78,9 @@ struct TextRun {
 // drawing the rest.
 std::vector<TextRun> LayoutItem(std::string_view text, const ControlChars& chars, int linesPerItem);
 
+// A document's item in the list file: number, TAB, number column, CR,
+// title, a zero byte, and a pad byte when that leaves it at an odd length.
+// Items longer than `maxItem` bytes (at least 2) are cut to fit.
+std::string DocumentItem(std::string_view number, std::string_view column, std::string_view title, size_t maxItem);
+
 }  // namespace lst

@@ -1,6 +1,7 @@
 #include "src/mastfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "src/bereader.h"
 
@@ -156,5 +157,60 @@ bool ParseDocumentRecord(std::span<const uint8_t> record, const MasterHeader& h,
 }
 
 std::string TableEntryName(std::span<const uint8_t> entry) { return FieldText(entry, 0, entry.size()); }
+
+ReadFault ReadDocumentRecords(FileBytes& file, const MasterHeader& h, size_t first, size_t count,
+                              std::vector<DocumentRecord>& out) {
+  out.clear();
+  std::vector<uint8_t> bytes;
+  const uint64_t size = h.recordSize;
+  if (ReadFault fault = ReadPlace(file, h.recordsOffset + first * size, count * size, bytes); fault != ReadFault::kNone)
+    return fault;
+  out.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    if (!ParseDocumentRecord(std::span(bytes).subspan(k * h.recordSize, h.recordSize), h, out[k]))
+      return ReadFault::kOutside;
+  }
+  return ReadFault::kNone;
+}
+
+namespace {
+
+// Turns the big-endian 16- or 32-bit value at `at` into host order in place.
+void ToHost16(std::vector<uint8_t>& bytes, size_t at) {
+  const uint16_t value = static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+  std::memcpy(&bytes[at], &value, sizeof value);
+}
+void ToHost32(std::vector<uint8_t>& bytes, size_t at) {
+  BeReader r(std::span<const uint8_t>(bytes).subspan(at, 4));
+  const uint32_t value = r.u32();
+  std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+}  // namespace
+
+ReadFault LoadStopWords(FileBytes& file, const MasterHeader& h, std::vector<uint8_t>& table) {
+  if (ReadFault fault = ReadPlace(file, h.stopWordOffset, h.stopWordSize, table); fault != ReadFault::kNone)
+    return fault;
+  const size_t pairs = h.stopWordPairs;
+  if (pairs * 4 > table.size()) return ReadFault::kOutside;
+  // The lookup walks a list by its count: every list must end inside the
+  // table before a count from the file may size that walk.
+  BeReader r(table);
+  for (size_t length = 2; length < pairs + 2; ++length) {
+    const uint64_t count = r.u16();
+    const uint64_t list = r.u16();
+    if (count != 0 && list + count * length > table.size()) return ReadFault::kOutside;
+  }
+  for (size_t at = 0; at < pairs * 4; at += 2) ToHost16(table, at);
+  return ReadFault::kNone;
+}
+
+ReadFault LoadDirectory(FileBytes& file, uint32_t offset, uint16_t entries, std::vector<uint8_t>& directory) {
+  const size_t bytes = size_t{entries} * kDirectoryEntrySize;
+  if (ReadFault fault = ReadPlace(file, offset, bytes, directory); fault != ReadFault::kNone) return fault;
+  directory.resize(bytes + 4, 0);
+  for (size_t at = 12; at < bytes; at += kDirectoryEntrySize) ToHost32(directory, at);
+  return ReadFault::kNone;
+}
 
 }  // namespace qdi

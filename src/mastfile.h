@@ -8,6 +8,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "src/filebytes.h"
 
 namespace qdi {
 
@@ -103,5 +106,23 @@ bool ParseDocumentRecord(std::span<const uint8_t> record, const MasterHeader& he
 
 // The name in a function or type table entry, terminated by the entry size.
 std::string TableEntryName(std::span<const uint8_t> entry);
+
+// Reads and decodes `count` document records from record `first` on, as the
+// header lays them out. kOutside when they run past the end of the file or
+// a field lies outside its record.
+ReadFault ReadDocumentRecords(FileBytes& file, const MasterHeader& header, size_t first, size_t count,
+                              std::vector<DocumentRecord>& out);
+
+// The stop-word table as the viewer keeps it: the table's bytes with its
+// length pairs (count and list offset of the words of length 2, 3, ...) in
+// host order. kOutside when the table lies outside the file, or its pairs
+// or a list of words outside the table.
+ReadFault LoadStopWords(FileBytes& file, const MasterHeader& header, std::vector<uint8_t>& table);
+
+// A keyword or acronym directory as the viewer keeps it: `entries` entries
+// of 16 bytes, each with the 32-bit block offset in its last four bytes in
+// host order, and four zero bytes after the last.
+constexpr size_t kDirectoryEntrySize = 16;
+ReadFault LoadDirectory(FileBytes& file, uint32_t offset, uint16_t entries, std::vector<uint8_t>& directory);
 
 }  // namespace qdi

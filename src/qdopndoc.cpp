@@ -21,6 +21,7 @@
 #include "src/search.h"
 #include "src/shared.h"
 #include "src/shell.h"
+#include "src/winfile.h"
 #include "src/winutil.h"
 #include "src/wordpos.h"
 #include "view/view.h"
@@ -63,11 +64,6 @@ struct Failure {
   bool thenInternal = false;  // reported again as 401 (a table that cannot be read)
   bool thenUnnamed = false;   // reported again with the id -1 (picture index, search record)
 };
-
-uint32_t FileSize(HFILE file) {
-  LONG size = _llseek(file, 0, FILE_END);
-  return size < 0 ? 0 : static_cast<uint32_t>(size);
-}
 
 // Everything a new document brings, gathered before the instance is touched
 // so that an opening that fails leaves the shown document exactly as it was.
@@ -114,23 +110,18 @@ struct NewDocument {
 // with the caller's master index handle (reopened from the record when it
 // no longer seeks).
 bool ReadRecord(LibraryRecord& record, int index, HFILE master, NewDocument& doc, Failure& failure) {
-  const uint32_t base = record.recordsOffset + static_cast<uint32_t>(index) * static_cast<uint16_t>(record.recordSize);
-  const int titleLength = std::min(120, std::max(0, record.typeOffset - record.titleOffset));
   if (master == HFILE_ERROR) master = record.masterFile;
-  if (master == HFILE_ERROR || _llseek(master, static_cast<LONG>(base + static_cast<uint16_t>(record.titleOffset)),
-                                       FILE_BEGIN) < 0) {
+  if (master == HFILE_ERROR || _llseek(master, static_cast<LONG>(record.recordsOffset), FILE_BEGIN) < 0) {
     master = OpenFile(record.masterReopen.szPathName, &record.masterReopen, OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
     if (master == HFILE_ERROR) return failure = {ERR_OPEN, __LINE__}, false;
     record.masterFile = master;
   }
-  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.titleOffset), doc.title,
-                  static_cast<uint32_t>(titleLength)))
+  HFileBytes file(master);
+  std::vector<qdi::DocumentRecord> docs;
+  if (qdi::ReadDocumentRecords(file, RecordLayout(record), static_cast<size_t>(index), 1, docs) != ReadFault::kNone)
     return failure = {ERR_READ, __LINE__}, false;
-  // The name field has 14 bytes and need not end in a zero byte.
-  uint8_t name[qdi::kFileNameField] = {};
-  if (!ReadFileAt(master, base + static_cast<uint16_t>(record.fileNameOffset), name, sizeof name))
-    return failure = {ERR_READ, __LINE__}, false;
-  doc.fileName = qdoc::FieldName(name);
+  std::snprintf(doc.title, sizeof doc.title, "%s", docs[0].title.c_str());
+  doc.fileName = docs[0].fileName;
   doc.master = master;
   return true;
 }
@@ -156,30 +147,24 @@ HFILE OpenDocumentFile(const std::string& directory, const std::string& name, in
 }
 
 HGLOBAL LoadChapters(HFILE file, const qdoc::Header& header) {
-  std::vector<uint8_t> bytes(size_t{header.chapterCount} * qdoc::kChapterEntrySize);
-  if (!ReadFileAt(file, header.chapterTableOffset, bytes.data(), static_cast<uint32_t>(bytes.size()))) return nullptr;
-  HGLOBAL table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ChapterRecord) * header.chapterCount);
-  GlobalLockPtr<ChapterRecord> records(table);
-  if (!records) return table ? GlobalFree(table) : nullptr;
-  for (size_t c = 0; c < header.chapterCount; ++c) {
-    const uint8_t* e = bytes.data() + c * qdoc::kChapterEntrySize;
-    records.get()[c].startPage = static_cast<uint16_t>(e[0] << 8 | e[1]);
-    records.get()[c].firstNumberedPage = static_cast<uint16_t>(e[2] << 8 | e[3]);
-    std::memcpy(records.get()[c].label, e + 4, 8);
+  HFileBytes bytes(file);
+  std::vector<qdoc::ChapterEntry> entries;
+  if (qdoc::LoadChapterEntries(bytes, header, entries) != ReadFault::kNone) return nullptr;
+  std::vector<ChapterRecord> records(entries.size());
+  for (size_t c = 0; c < entries.size(); ++c) {
+    records[c].startPage = entries[c].startPage;
+    records[c].firstNumberedPage = entries[c].firstNumberedPage;
+    std::memcpy(records[c].label, entries[c].label.data(), sizeof records[c].label);
   }
-  return table;
+  return GlobalCopy(records.data(), records.size() * sizeof(ChapterRecord));
 }
 
 // The picture index: the position of picture 1, then the index words.
 HGLOBAL LoadPictureIndex(HFILE file, const qdoc::Header& header) {
-  std::vector<uint8_t> bytes(header.pictureIndexLength);
-  if (!ReadFileAt(file, header.pictureIndexOffset, bytes.data(), header.pictureIndexLength)) return nullptr;
-  HGLOBAL index = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, header.pictureIndexLength + 2);
-  GlobalLockPtr<uint16_t> words(index);
-  if (!words) return index ? GlobalFree(index) : nullptr;
-  words.get()[0] = header.firstPicture;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) words.get()[1 + i / 2] = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
-  return index;
+  HFileBytes bytes(file);
+  std::vector<uint16_t> words;
+  if (qdoc::LoadPictureIndex(bytes, header, words) != ReadFault::kNone) return nullptr;
+  return GlobalCopy(words.data(), words.size() * sizeof(uint16_t));
 }
 
 HGLOBAL BuildSearchRecord(HGLOBAL librarySearch, const qdoc::Header& h) {
@@ -228,10 +213,10 @@ bool ReadDocument(int index, HFILE master, NewDocument& doc, HGLOBAL& pictureInd
   if (doc.file == HFILE_ERROR) return failure = {ERR_NODOC, __LINE__}, false;
 
   std::vector<uint8_t> bytes(qdoc::kHeaderSize);
-  if (!ReadFileAt(doc.file, 0, bytes.data(), qdoc::kHeaderSize) || !qdoc::ParseHeader(bytes, doc.header))
+  if (!HFileBytes(doc.file).read(0, bytes) || !qdoc::ParseHeader(bytes, doc.header))
     return failure = {ERR_READ, __LINE__}, false;
   const qdoc::Header& header = doc.header;
-  if (!qdoc::CheckLayout(header, FileSize(doc.file)).empty()) return failure = {ERR_NODOC, __LINE__}, false;
+  if (!qdoc::CheckLayout(header, HFileBytes(doc.file).size()).empty()) return failure = {ERR_NODOC, __LINE__}, false;
   if (header.chapterCount) {
     doc.chapters = LoadChapters(doc.file, header);
     if (!doc.chapters) return failure = {ERR_READ, __LINE__, true}, false;
@@ -278,6 +263,12 @@ bool OpenPages(HWND main, NewDocument& doc, HGLOBAL pictureIndex) {
     return false;
   }
   if (pictures > 0) doc.pageCount = pictures;
+  // The interpreter counts the pictures of an old document itself; the
+  // instance and the view keep page numbers in 16 bits.
+  if (doc.pageCount > qdoc::kMaxPages) {
+    ReportError(ERR_NODOC, __LINE__, kModule);
+    return false;
+  }
   if (pictures < 0 || doc.pageCount <= 0 || doc.width <= 0 || doc.height <= 0) {
     LARGE_INTEGER size{};
     const bool empty = GetFileSizeEx(doc.interpreter->file, &size) && size.QuadPart == 0;

@@ -11,6 +11,7 @@
 #include "src/qderror.h"
 #include "src/search.h"
 #include "src/shared.h"
+#include "src/winfile.h"
 #include "src/winutil.h"
 
 namespace {
@@ -24,23 +25,6 @@ struct Failure {
   int line = 0;
   bool thenInternal = false;
 };
-
-bool ReadAt(HFILE file, uint32_t offset, void* buffer, uint32_t count, Failure& failure, int line) {
-  if (_llseek(file, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset)) {
-    failure = {ERR_SEEK, line};
-    return false;
-  }
-  if (count && _lread(file, buffer, count) != count) {
-    failure = {ERR_READ, line};
-    return false;
-  }
-  return true;
-}
-
-uint32_t FileSizeOf(HFILE file) {
-  LONG size = _llseek(file, 0, FILE_END);
-  return size < 0 ? 0 : static_cast<uint32_t>(size);
-}
 
 // The directory of a master index path: everything before its last backslash.
 std::string DirectoryOf(const char* path) {
@@ -83,55 +67,21 @@ void DiscardRecord(HGLOBAL handle) {
   GlobalFree(handle);
 }
 
-// Loads `count` 16-byte directory entries from `offset`, converting the
-// 32-bit block offset at the end of each entry. Null on failure.
-HGLOBAL LoadDirectory(HFILE file, uint32_t offset, uint16_t count, Failure& failure) {
-  const uint32_t bytes = uint32_t{count} * 16;
-  GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + 4));
-  if (!block) {
-    failure = {ERR_NOMEM, __LINE__, true};
+// Loads an optional table through the portable reader `load` into a new
+// block; null after noting the failure. A table that lies outside the file
+// (or names words outside itself) is a damaged library, error 401; one the
+// file would not give is a read error, reported again as 401.
+template <class Load>
+HGLOBAL LoadTable(HFILE file, Failure& failure, int line, Load load) {
+  HFileBytes bytes(file);
+  std::vector<uint8_t> table;
+  if (const ReadFault fault = load(bytes, table); fault != ReadFault::kNone) {
+    failure = fault == ReadFault::kOutside ? Failure{ERR_INTERNAL, line} : Failure{ERR_READ, line, true};
     return nullptr;
   }
-  GlobalLockPtr<uint8_t> data(block.get());
-  if (!data) {
-    failure = {ERR_LOCK, __LINE__, true};
-    return nullptr;
-  }
-  if (!ReadAt(file, offset, data.get(), bytes, failure, __LINE__)) {
-    failure.thenInternal = true;
-    return nullptr;
-  }
-  for (uint32_t e = 0; e < count; ++e) {
-    uint8_t* p = data.get() + e * 16 + 12;
-    uint32_t value = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    std::memcpy(p, &value, 4);
-  }
-  data.unlock();
-  return block.release();
-}
-
-HGLOBAL LoadStopWords(HFILE file, const qdi::MasterHeader& h, Failure& failure) {
-  GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, h.stopWordSize));
-  if (!block) {
-    failure = {ERR_NOMEM, __LINE__, true};
-    return nullptr;
-  }
-  GlobalLockPtr<uint8_t> data(block.get());
-  if (!data) {
-    failure = {ERR_LOCK, __LINE__, true};
-    return nullptr;
-  }
-  if (!ReadAt(file, h.stopWordOffset, data.get(), h.stopWordSize, failure, __LINE__)) {
-    failure.thenInternal = true;
-    return nullptr;
-  }
-  for (uint32_t i = 0; i < uint32_t{h.stopWordPairs} * 2; ++i) {
-    uint8_t* p = data.get() + i * 2;
-    uint16_t value = static_cast<uint16_t>(p[0] << 8 | p[1]);
-    std::memcpy(p, &value, 2);
-  }
-  data.unlock();
-  return block.release();
+  HGLOBAL block = GlobalCopy(table.data(), table.size());
+  if (!block) failure = {ERR_NOMEM, line, true};
+  return block;
 }
 
 HGLOBAL MakeSearchRecord(const qdi::MasterHeader& h) {
@@ -197,8 +147,7 @@ bool LabelInUse(const char* label) {
 bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
   HFILE file = record.masterFile;
   std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
-  if (_llseek(file, 0, FILE_BEGIN) != 0 ||
-      _lread(file, bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
+  if (!HFileBytes(file).read(0, bytes)) {
     failure = {ERR_READ, __LINE__};
     return false;
   }
@@ -225,7 +174,7 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
   // blocks hold, would make every later read go astray. Document records
   // cut off by the end of the file are what the list builder would fail to
   // read: that read failure is reported first, then the failed build.
-  const qdi::LayoutFault fault = qdi::CheckMasterLayout(h, FileSizeOf(file));
+  const qdi::LayoutFault fault = qdi::CheckMasterLayout(h, HFileBytes(file).size());
   if (fault == qdi::LayoutFault::kRecordsOutside) {
     failure = {ERR_READ, __LINE__, true};
     return false;
@@ -239,12 +188,15 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
     return false;
   }
   if (h.stopWordPairs != 0) {
-    record.stopWords = LoadStopWords(file, h, failure);
+    record.stopWords = LoadTable(file, failure, __LINE__,
+                                 [&](FileBytes& from, auto& table) { return qdi::LoadStopWords(from, h, table); });
     if (!record.stopWords) return false;
     record.stopWordPairs = static_cast<int16_t>(h.stopWordPairs);
   }
   if (h.hasAcronyms) {
-    record.acronymDirectory = LoadDirectory(file, h.acronymDirectoryOffset, h.acronymDirectoryEntries, failure);
+    record.acronymDirectory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
+      return qdi::LoadDirectory(from, h.acronymDirectoryOffset, h.acronymDirectoryEntries, table);
+    });
     if (!record.acronymDirectory) return false;
   }
   if (h.hasKeywordIndex) {
@@ -253,7 +205,9 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
       failure = {ERR_NULLHANDLE, __LINE__, true};
       return false;
     }
-    search->directory = LoadDirectory(file, h.directoryOffset, h.directoryEntries, failure);
+    search->directory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
+      return qdi::LoadDirectory(from, h.directoryOffset, h.directoryEntries, table);
+    });
     if (!search->directory) return false;
   }
   // The annotation loader attaches the library's marks here once it exists.

@@ -68,6 +68,10 @@ TEST(DocumentFile, LayoutFaults) {
       {"picture index past the end", 322, 4000, true},
       {"odd picture index", 322, 77, true},
       {"part beyond the pages", 270, 41, false},
+      {"part ending beyond the pages", 272, 41, false},
+      // Page numbers are signed 16-bit in the viewer: 65535 would be -1.
+      {"more pages than the viewer shows", 0, kMaxPages + 1, false},
+      {"65535 pages", 0, 65535, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +159,90 @@ TEST(DocumentFile, WordPositionRangesOfAPage) {
   EXPECT_EQ(WordPositionRangeOf(0, 0xFFFFFFF8u, nullptr, 1000).count, kMaxWordPositions);
   const uint8_t bytes[] = {0, 7, 0, 3, 0, 12, 0, 9, 1, 0, 0, 0, 0, 1, 0, 2, 0xFF};
   EXPECT_EQ(DecodeWordPositions(bytes), (std::vector<WordPosition>{{7, 3, 12, 9}, {256, 0, 1, 2}}));
+}
+
+TEST(DocumentFile, ChaptersAndPictureIndexAreReadOnlyInsideTheFile) {
+  auto file = SmallDocument();
+  for (size_t i = 0; i < 78; i += 2) MasterFixture::Put16(file, 450 + i, static_cast<uint32_t>(1000 + i));
+  Header h;
+  ASSERT_TRUE(ParseHeader(file, h));
+  MemoryFile bytes(file);
+  std::vector<ChapterEntry> chapters;
+  ASSERT_EQ(LoadChapterEntries(bytes, h, chapters), ReadFault::kNone);
+  ASSERT_EQ(chapters.size(), 2u);
+  EXPECT_EQ(chapters[1].startPage, 20);
+  EXPECT_EQ(std::string(chapters[0].label.data(), 8), "INTRO   ") << "labels stay as stored";
+  std::vector<uint16_t> words;
+  ASSERT_EQ(LoadPictureIndex(bytes, h, words), ReadFault::kNone);
+  ASSERT_EQ(words.size(), 40u);
+  EXPECT_EQ(words[0], 120) << "the position of picture 1 comes first";
+  EXPECT_EQ(words[39], 1076);
+
+  struct Case {
+    const char* name;
+    uint16_t chapters;
+    uint32_t chapterTable, indexLength, indexOffset;
+    ReadFault chapterFault, indexFault;
+  };
+  static constexpr Case kCases[] = {
+      {"as written", 2, 424, 78, 450, ReadFault::kNone, ReadFault::kNone},
+      {"chapters past the end", 20000, 424, 78, 450, ReadFault::kOutside, ReadFault::kNone},
+      {"tables at the far end", 2, 0xFFFFFFF8, 0xFFFFFFFE, 0xFFFFFFF0, ReadFault::kOutside, ReadFault::kOutside},
+      {"half a word", 2, 424, 77, 450, ReadFault::kNone, ReadFault::kOutside},
+      {"index past the end", 2, 424, 200, 450, ReadFault::kNone, ReadFault::kOutside},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Header damaged = h;
+    damaged.chapterCount = c.chapters;
+    damaged.chapterTableOffset = c.chapterTable;
+    damaged.pictureIndexLength = c.indexLength;
+    damaged.pictureIndexOffset = c.indexOffset;
+    EXPECT_EQ(LoadChapterEntries(bytes, damaged, chapters), c.chapterFault);
+    EXPECT_EQ(LoadPictureIndex(bytes, damaged, words), c.indexFault);
+  }
+}
+
+TEST(DocumentFile, WordPositionsOfAPageStayInsideTheFile) {
+  // Offsets of three pages and the end at 100; page 1 has two entries,
+  // page 2 none, page 3 one.
+  std::vector<uint8_t> file(100 + 16 + 24, 0);
+  const uint32_t offsets[] = {16, 32, 32, 40};
+  for (size_t p = 0; p < 4; ++p) MasterFixture::Put32(file, 100 + 4 * p, offsets[p]);
+  for (size_t e = 0; e < 3; ++e) MasterFixture::Put16(file, 116 + 8 * e, static_cast<uint32_t>(e + 7));
+  MemoryFile bytes(file);
+
+  struct Case {
+    const char* name;
+    uint32_t table;
+    int page;
+    ReadFault fault;
+    size_t count;
+  };
+  static constexpr Case kCases[] = {
+      {"first page", 100, 1, ReadFault::kNone, 2},
+      {"page 0 reads as page 1", 100, 0, ReadFault::kNone, 2},
+      {"page without entries", 100, 2, ReadFault::kNone, 0},
+      {"last page", 100, 3, ReadFault::kNone, 1},
+      {"beyond the last page", 100, 4, ReadFault::kOutside, 0},
+      {"negative page", 100, -1, ReadFault::kOutside, 0},
+      {"table beyond the file", 0xFFFFFFF0, 1, ReadFault::kOutside, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<WordPosition> positions;
+    EXPECT_EQ(LoadWordPositions(bytes, c.table, c.page, 3, positions), c.fault);
+    EXPECT_EQ(positions.size(), c.count);
+  }
+  std::vector<WordPosition> positions;
+  ASSERT_EQ(LoadWordPositions(bytes, 100, 3, 3, positions), ReadFault::kNone);
+  EXPECT_EQ(positions[0].acronym, 9);
+
+  // Entries that the offsets place past the end of the file are refused
+  // before anything is allocated for them.
+  MasterFixture::Put32(file, 112, 0x7FFFFFF0);
+  MemoryFile damaged(file);
+  EXPECT_EQ(LoadWordPositions(damaged, 100, 3, 3, positions), ReadFault::kOutside);
 }
 
 }  // namespace

@@ -307,6 +307,14 @@ TEST_F(Opening, AFailedOpeningLeavesTheShownDocumentAsItWas) {
          Patch(index, at, name, sizeof name);
        },
        "Document does not exist or is invalid."},
+      {"more pages than the viewer keeps",
+       [](auto& d, auto&, auto&, auto&, uint32_t) {
+         // 65535 pages with no word table, so that nothing else is out of place.
+         const uint8_t count[2] = {0xFF, 0xFF}, none[4] = {};
+         Patch(d, 0, count, sizeof count);
+         Patch(d, 388, none, sizeof none);
+       },
+       "Document does not exist or is invalid."},
       {"page file missing", [](auto&, auto& p, auto&, auto&, uint32_t) { DeleteFileA(p.c_str()); },
        "Sorry, cannot open "},
       {"page file empty", [](auto&, auto& p, auto&, auto&, uint32_t) { WriteBytes(p, "", 0); }, "The page file "},

@@ -142,11 +142,17 @@ TEST_F(Library, RefusalsReportTheirErrorAndLeaveNothingBehind) {
   MasterFixture::Put16(outsideBytes, 0, 300);
   auto shortBytes = outside.bytes();
   shortBytes.resize(200);
+  // A count of stop words whose list would run far past the table.
+  auto stopWords = outside;
+  stopWords.stopWords = {"THE", "AND"};
+  auto stopWordBytes = stopWords.bytes();
+  MasterFixture::Put16(stopWordBytes, stopWords.stopWordsAt(), 0x7FFF);
   const Case cases[] = {
       {"same volume label", fixture.bytes(), "Volume Already Opened on another Drive!, \nLine "},
       {"version below 1", versionZero.bytes(), "Version Number of CDMASTER is too low., \nLine "},
       {"records cut off by the end of the file", outsideBytes, "read file error., \nLine ", true},
       {"short header", shortBytes, "read file error., \nLine "},
+      {"stop-word list past its table", stopWordBytes, "Internal error, \nLine "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

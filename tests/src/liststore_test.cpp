@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lst {
@@ -71,6 +73,26 @@ TEST(ListStore, ItemTextIsLaidOutByItsControlCharacters) {
   ASSERT_EQ(ended.size(), 3u);
   EXPECT_EQ(ended[2].line, 1) << "lines beyond the item's lines stay on its last line";
   EXPECT_EQ(ended[2].text, "c");
+}
+
+TEST(ListStore, DocumentItemsEndEvenAndAreCutToTheirRoom) {
+  struct Case {
+    const char* number;
+    const char* title;
+    size_t maxItem;
+    std::string_view item;
+  };
+  using namespace std::string_view_literals;
+  static constexpr Case kCases[] = {
+      {"TM-1", "Pump", 40, "TM-1\tA\rPump\0"sv},
+      {"TM-12", "Pump", 40, "TM-12\tA\rPump\0\0"sv},
+      {"TM-12", "Pump manual", 10, "TM-12\tA\r\0\0"sv},
+      {"TM-12", "Pump", 0, "\0\0"sv},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.number + std::string(" ") + c.title);
+    EXPECT_EQ(DocumentItem(c.number, "A", c.title, c.maxItem), c.item);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace {
 
 void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) { MasterFixture::Put16(f, at, v); }
 void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { MasterFixture::Put32(f, at, v); }
+void PutText(std::vector<uint8_t>& f, size_t at, const std::string& text, size_t max) {
+  MasterFixture::PutText(f, at, text, max);
+}
 
 // A master index of two documents with 180-byte records, two functions,
 // one type and a stop-word table.
@@ -138,6 +141,120 @@ TEST(MasterIndex, EmptyLibraryHasNoRecordsToCheck) {
   MasterHeader h;
   ASSERT_TRUE(ParseMasterHeader(file, h));
   EXPECT_EQ(CheckMasterLayout(h, file.size()), LayoutFault::kNone);
+}
+
+// A file that claims more bytes than it gives, as a disc with a bad sector
+// does.
+class ShortReadFile final : public FileBytes {
+public:
+  explicit ShortReadFile(uint64_t size) : size_(size) {}
+  uint64_t size() override { return size_; }
+  bool read(uint64_t, std::span<uint8_t>) override { return false; }
+
+private:
+  uint64_t size_;
+};
+
+TEST(MasterIndex, DocumentRecordsAreReadOnlyInsideTheFile) {
+  const auto file = SmallMaster();
+  MasterHeader h;
+  ASSERT_TRUE(ParseMasterHeader(file, h));
+  MemoryFile bytes(file);
+  std::vector<DocumentRecord> records;
+  ASSERT_EQ(ReadDocumentRecords(bytes, h, 0, 2, records), ReadFault::kNone);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].title, "Pump Maintenance");
+  EXPECT_EQ(records[1].fileName, "TM2002.DOC");
+
+  struct Case {
+    const char* name;
+    size_t first, count;
+    ReadFault fault;
+  };
+  // The 1000-byte file holds records up to the fifth (300 + 5 x 180 > 1000).
+  static constexpr Case kCases[] = {
+      {"the second alone", 1, 1, ReadFault::kNone},
+      {"past the end of the file", 3, 2, ReadFault::kOutside},
+      {"far past the end", 16000, 1, ReadFault::kOutside},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadDocumentRecords(bytes, h, c.first, c.count, records), c.fault);
+  }
+  MasterHeader fieldOutside = h;
+  fieldOutside.typeOffset = 179;
+  EXPECT_EQ(ReadDocumentRecords(bytes, fieldOutside, 0, 1, records), ReadFault::kOutside);
+  ShortReadFile bad(file.size());
+  EXPECT_EQ(ReadDocumentRecords(bad, h, 0, 1, records), ReadFault::kShort);
+}
+
+TEST(MasterIndex, StopWordTableKeepsItsListsInsideItself) {
+  MasterFixture m;
+  m.docs = {{"TM-1001", "rev B", "Valve Overhaul", "TM1001.DOC", 1, 1}};
+  m.stopWords = {"AN", "OF"};
+  const size_t at = m.stopWordsAt();
+  struct Case {
+    const char* name;
+    uint16_t count, list;  // of the words of length 2
+    ReadFault fault;
+  };
+  static constexpr Case kCases[] = {
+      {"two words after the pair", 2, 4, ReadFault::kNone},
+      {"no words, any offset", 0, 0xFFFF, ReadFault::kNone},
+      {"a list past the table", 3, 4, ReadFault::kOutside},
+      {"a count the table cannot hold", 0xFFFF, 4, ReadFault::kOutside},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto file = m.bytes();
+    Put16(file, 130, 8);  // the pair and two words of two letters
+    Put16(file, at, c.count);
+    Put16(file, at + 2, c.list);
+    PutText(file, at + 4, "ANOF", 4);
+    MasterHeader h;
+    ASSERT_TRUE(ParseMasterHeader(file, h));
+    MemoryFile bytes(file);
+    std::vector<uint8_t> table;
+    ASSERT_EQ(LoadStopWords(bytes, h, table), c.fault);
+    if (c.fault != ReadFault::kNone) continue;
+    ASSERT_EQ(table.size(), 8u);
+    uint16_t pair[2];
+    std::memcpy(pair, table.data(), sizeof pair);
+    EXPECT_EQ(pair[0], c.count) << "the pairs are kept in host order";
+    EXPECT_EQ(pair[1], c.list);
+    EXPECT_EQ(std::string(table.begin() + 4, table.end()), "ANOF") << "the words stay as stored";
+  }
+  auto file = m.bytes();
+  MasterHeader h;
+  ASSERT_TRUE(ParseMasterHeader(file, h));
+  h.stopWordPairs = 3;  // 12 bytes of pairs in a table of 12: the lists must still fit
+  std::vector<uint8_t> table;
+  MemoryFile bytes(file);
+  EXPECT_EQ(LoadStopWords(bytes, h, table), ReadFault::kOutside);
+  h.stopWordOffset = static_cast<uint32_t>(file.size() - 4);
+  EXPECT_EQ(LoadStopWords(bytes, h, table), ReadFault::kOutside) << "the table runs past the end of the file";
+}
+
+TEST(MasterIndex, DirectoriesConvertTheirBlockOffsets) {
+  std::vector<uint8_t> file(64, 0);
+  Put32(file, 16 + 12, 0x01020304);
+  Put32(file, 32 + 12, 0xA0B0C0D0);
+  std::memcpy(&file[16], "TERM", 4);
+  MemoryFile bytes(file);
+  std::vector<uint8_t> directory;
+  ASSERT_EQ(LoadDirectory(bytes, 16, 2, directory), ReadFault::kNone);
+  ASSERT_EQ(directory.size(), 2 * kDirectoryEntrySize + 4);
+  uint32_t offsets[2];
+  std::memcpy(&offsets[0], &directory[12], 4);
+  std::memcpy(&offsets[1], &directory[28], 4);
+  EXPECT_EQ(offsets[0], 0x01020304u);
+  EXPECT_EQ(offsets[1], 0xA0B0C0D0u);
+  EXPECT_EQ(std::string(directory.begin(), directory.begin() + 4), "TERM") << "the first 12 bytes stay as stored";
+  EXPECT_EQ(LoadDirectory(bytes, 16, 4, directory), ReadFault::kOutside);
+  EXPECT_EQ(LoadDirectory(bytes, 0xFFFFFFF0, 1, directory), ReadFault::kOutside);
+  EXPECT_EQ(LoadDirectory(bytes, 16, 0xFFFF, directory), ReadFault::kOutside);
+  ShortReadFile bad(file.size());
+  EXPECT_EQ(LoadDirectory(bad, 16, 2, directory), ReadFault::kShort);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ std::string Assemble(const Manifest& m, const BuildOptions& options, std::vector
     std::string error;
     std::optional<BuiltPages> pages = PagesOf(d, options, measure, error);
     if (!pages) return error;
-    if (pages->positions.size() > 0xFFFF) return "document " + d.number + ": more than 65535 pages";
+    // The viewer keeps page numbers in signed 16 bits and refuses longer documents.
+    if (pages->positions.size() > 32767) return "document " + d.number + ": more than 32767 pages";
     const uint16_t pageCount = static_cast<uint16_t>(pages->positions.size());
     error = CheckPages(d.number, pageCount, pages->chapters, pages->parts);
     if (!error.empty()) return error;

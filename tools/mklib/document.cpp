@@ -12,7 +12,8 @@
 namespace {
 
 constexpr int kContentsPerPage = 40;
-constexpr size_t kMaxPages = 0xFFFF;
+// The viewer keeps page numbers in signed 16 bits and refuses longer documents.
+constexpr size_t kMaxPages = 32767;
 
 struct ContentsEntry {
   std::string text;
@@ -238,7 +239,7 @@ std::optional<BuiltPages> DocumentSetter::run(std::string& error) {
   if (content_.index) contents_[entry].page = layout_.pageNumber() + 1;
   index();
   if (layout_.pages().size() > kMaxPages) {
-    error = "document " + doc_.number + ": more than 65535 pages";
+    error = "document " + doc_.number + ": more than 32767 pages";
     return std::nullopt;
   }
   fillContents();
