@@ -19,6 +19,7 @@ struct CloserState {
   bool timedOut = false;
   bool asUser = false;
   POINT at{};
+  CloserState* outer = nullptr;
 };
 thread_local CloserState* t_closer = nullptr;
 
@@ -96,22 +97,44 @@ int CaptureMessageBox(HWND owner, const char* text, const char* caption, UINT fl
   return IDOK;
 }
 
+namespace {
+
+// A closer made while another is alive stands in for it until it ends.
+void PushCloser(CloserState* state) {
+  state->outer = t_closer;
+  if (t_closer) {
+    UnhookWindowsHookEx(t_closer->hook);
+    t_closer->hook = nullptr;
+  }
+  t_closer = state;
+  state->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
+}
+
+}  // namespace
+
 DialogCloser::DialogCloser(UINT message, WPARAM wParam, LPARAM lParam) {
-  t_closer = new CloserState{nullptr, message, wParam, lParam, 0};
-  t_closer->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
+  auto* state = new CloserState;
+  state->message = message;
+  state->wParam = wParam;
+  state->lParam = lParam;
+  PushCloser(state);
 }
 
 DialogCloser::DialogCloser(const UserInput& input) {
-  t_closer = new CloserState{nullptr, input.message, input.wParam, 0, 0};
-  t_closer->asUser = true;
-  t_closer->at = input.at;
-  t_closer->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
+  auto* state = new CloserState;
+  state->message = input.message;
+  state->wParam = input.wParam;
+  state->asUser = true;
+  state->at = input.at;
+  PushCloser(state);
 }
 
 DialogCloser::~DialogCloser() {
   UnhookWindowsHookEx(t_closer->hook);
+  CloserState* outer = t_closer->outer;
   delete t_closer;
-  t_closer = nullptr;
+  t_closer = outer;
+  if (outer) outer->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
 }
 
 int DialogCloser::dialogsSeen() const { return t_closer->seen; }
