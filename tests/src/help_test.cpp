@@ -20,6 +20,14 @@ std::string Text(HWND dialog, int id) {
   return text;
 }
 
+// The help dialog, modeless, opened at `topic`.
+HWND ShowHelp(int topic) {
+  Instance().helpTopic = static_cast<int16_t>(topic);
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "HELPBOX", nullptr, QDHELP, 0);
+  if (dialog) ShowWindow(dialog, SW_SHOW);
+  return dialog;
+}
+
 // The logo's control holds the whole bitmap inside the box, and every other
 // control lies below it.
 void ExpectLogoShownWhole(HWND dialog, int id, const char* bitmapName) {
@@ -47,10 +55,8 @@ void ExpectLogoShownWhole(HWND dialog, int id, const char* bitmapName) {
 }
 
 TEST(Help, ListsTheTenTopicsAndFollowsTheChoice) {
-  Instance().helpTopic = 2;
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "HELPBOX", nullptr, QDHELP, 0);
+  HWND dialog = ShowHelp(2);
   ASSERT_NE(dialog, nullptr);
-  ShowWindow(dialog, SW_SHOW);
   HWND list = GetDlgItem(dialog, IDC_HELP_TOPICS);
   const char* names[] = {"Introduction",          "Opening Documents",      "Global Search By Keyword",
                          "Global Search Limits",  "Global Search By Number", "Printing Documents",
@@ -100,10 +106,8 @@ TEST(Help, EveryTopicHasATextOfShortLines) {
 // Every topic name fits the topic list, and the text box breaks no line of
 // a help text on its own: it shows exactly the lines the text has.
 TEST(Help, TopicNamesAndTextLinesFitTheirControls) {
-  Instance().helpTopic = 1;
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "HELPBOX", nullptr, QDHELP, 0);
+  HWND dialog = ShowHelp(1);
   ASSERT_NE(dialog, nullptr);
-  ShowWindow(dialog, SW_SHOW);
   HWND list = GetDlgItem(dialog, IDC_HELP_TOPICS);
   RECT listClient;
   GetClientRect(list, &listClient);
