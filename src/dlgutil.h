@@ -20,6 +20,8 @@ void DialogButtonCheck(HWND dialog, int control, UINT state);
 void MenuItemEnable(bool enable, UINT command, int position, HMENU menu);
 
 // One-line list-box helpers.
+// The text of a list item, standard or "qdlistbox", read within the length
+// the list reports for it; empty when there is no such item.
 std::string ListGetText(HWND list, int item);
 void ListReplace(HWND list, int item, const char* text);
 int ListAppend(HWND list, const char* text);

@@ -7,7 +7,9 @@
 
 #include <string>
 
-// Longest item text the control hands out (LB_GETTEXT buffers need this).
+// Longest item text the control hands out. LB_GETTEXTLEN answers the
+// length of each item, so an LB_GETTEXT buffer of that length plus one
+// is enough.
 constexpr size_t kListItemMax = 3280;
 
 // Registers the window class (first instance). Returns false on failure.
@@ -40,3 +42,8 @@ int ListBoxPreviousShown(HGLOBAL index, int item);
 // The text of item `item` with its control characters; empty when the
 // list file cannot be read (reported).
 std::string ListBoxItemText(int item, HGLOBAL index, HGLOBAL buffer);
+// True when `window` is a "qdlistbox" control.
+bool ListBoxIsControl(HWND window);
+// The text of item `item` (an index) of the control, read without an
+// intermediate buffer; empty when there is no such item.
+std::string ListBoxGetText(HWND window, int item);

@@ -1,4 +1,6 @@
 // The About box: a full-size logo that closes on any key or click.
+#include <algorithm>
+
 #include "res/resource.h"
 #include "src/instance.h"
 #include "src/qderror.h"
@@ -8,6 +10,7 @@
 
 namespace {
 constexpr const char* kOldProcProperty = "QdOldProc";
+constexpr UINT kTakeCapture = WM_APP + 1;
 }  // namespace
 
 // Paints a bitmap resource unscaled at the control's top left corner; a
@@ -31,31 +34,53 @@ void LogoPaint(HWND control, const char* bitmapName) {
 }
 
 LRESULT LogoCallPrevious(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    // The dialog gives its first control, the logo, the focus, so the keys
+    // that close the box arrive here: ask for all of them, and hand them
+    // to the box.
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return SendMessageA(GetParent(control), message, wParam, lParam);
+    default:
+      break;
+  }
   auto previous = reinterpret_cast<WNDPROC>(GetPropA(control, kOldProcProperty));
   if (message == WM_NCDESTROY) RemovePropA(control, kOldProcProperty);
   if (!previous) return DefWindowProcA(control, message, wParam, lParam);
   return CallWindowProcA(previous, control, message, wParam, lParam);
 }
 
-namespace {
-
-// The template's size in dialog units matched the logo with the system font
-// of its day; with today's smaller dialog fonts it would cut the logo off,
-// so the box takes the logo's own size.
-void FitToLogo(HWND dialog, HWND control, const char* bitmapName) {
+// The templates' sizes in dialog units matched the logos with the system
+// font of their day; with today's dialog fonts a logo would be cut off, so
+// its control takes the logo's own size, the controls below it move down
+// and the box grows to hold it.
+void LogoFit(HWND dialog, HWND control, const char* bitmapName) {
   GdiObject<HBITMAP> bitmap(LoadBitmapA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr),
                                         bitmapName));
   BITMAP info{};
   if (!bitmap || !control || !GetObjectA(bitmap.get(), sizeof info, &info)) return;
-  RECT frame{0, 0, info.bmWidth, info.bmHeight};
+  RECT logo;
+  GetWindowRect(control, &logo);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&logo), 2);
+  const int grow = info.bmHeight - (logo.bottom - logo.top);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (child != control && r.top >= logo.bottom)
+      SetWindowPos(child, nullptr, r.left, r.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT client;
+  GetClientRect(dialog, &client);
+  RECT frame{0, 0, std::max<LONG>(client.right, logo.left + info.bmWidth), client.bottom + grow};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
   SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(control, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(control, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-}  // namespace
 
 // Installs a logo painter on a static control of a dialog, keeping the
 // control's own procedure for every other message.
@@ -65,10 +90,20 @@ void LogoInstall(HWND control, WNDPROC painter) {
   SetPropA(control, kOldProcProperty, reinterpret_cast<HANDLE>(previous));
 }
 
-bool LogoBoxInput(HWND dialog, UINT message, bool onRelease) {
+bool LogoBoxInput(HWND dialog, UINT message, WPARAM wParam, bool onRelease) {
   switch (message) {
     case WM_GETDLGCODE:
       SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
+      return true;
+    case WM_ACTIVATE:
+      // Only the active window can hold the capture, and the capture taken
+      // while the box is being created does not survive its showing and
+      // activation. It is taken again once the box's loop has settled, or
+      // a click on another window would not reach the box.
+      if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(dialog, kTakeCapture, 0, 0);
+      return false;
+    case kTakeCapture:
+      SetCapture(dialog);
       return true;
     case WM_LBUTTONUP:
     case WM_NCLBUTTONUP:
@@ -95,15 +130,15 @@ LRESULT CALLBACK NAT_QDLOGOPROC(HWND control, UINT message, WPARAM wParam, LPARA
   return LogoCallPrevious(control, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK QDABOUT(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK QDABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       LogoInstall(GetDlgItem(dialog, IDC_ABOUT_LOGO), NAT_QDLOGOPROC);
-      FitToLogo(dialog, GetDlgItem(dialog, IDC_ABOUT_LOGO), "QDLOGO");
+      LogoFit(dialog, GetDlgItem(dialog, IDC_ABOUT_LOGO), "QDLOGO");
       SetCapture(dialog);
       return TRUE;
     default:
-      return LogoBoxInput(dialog, message, false);
+      return LogoBoxInput(dialog, message, wParam, false);
   }
 }
 

@@ -33,6 +33,7 @@ void FillFormat(HWND dialog, int control, const char* value) {
 
 void OnInit(HWND dialog) {
   LogoInstall(GetDlgItem(dialog, IDC_INFO_LOGO), NAT_ORRLLOGOPROC);
+  LogoFit(dialog, GetDlgItem(dialog, IDC_INFO_LOGO), "ORRELINLOGO");
   char label[15] = {}, version[7] = {}, created[9] = {};
   HGLOBAL handle = LibraryOpen(0, nullptr);
   GlobalLockPtr<LibraryRecord> record(handle);
@@ -66,13 +67,13 @@ LRESULT CALLBACK NAT_ORRLLOGOPROC(HWND control, UINT message, WPARAM wParam, LPA
   return LogoCallPrevious(control, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK NAT_DOCINFO(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK NAT_DOCINFO(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       OnInit(dialog);
       return TRUE;
     default:
-      return LogoBoxInput(dialog, message, true);
+      return LogoBoxInput(dialog, message, wParam, true);
   }
 }
 

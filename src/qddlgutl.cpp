@@ -1,9 +1,12 @@
 // Dialog and menu helpers shared by every part of the viewer.
+#include <cstring>
 #include <vector>
 
 #include "res/resource.h"
 #include "src/dlgutil.h"
+#include "src/listbox.h"
 #include "src/qderror.h"
+#include "src/shell.h"
 
 namespace {
 constexpr const char* kModule = "src\\qddlgutl";
@@ -19,6 +22,9 @@ int EditFieldFilter(HWND dialog, int field, CharRule chars, ValueRule values, in
                                         maximum, chapterPages);
   if (r.changed || r.rewriteQuietly) {
     SetDlgItemTextA(dialog, field, r.text.c_str());
+    // Setting the text puts the caret at its start; the user was typing at
+    // the end, and goes on there.
+    SendDlgItemMessageA(dialog, field, EM_SETSEL, r.text.size(), static_cast<LPARAM>(r.text.size()));
     if (r.changed) MessageBeep(0);
   }
   return r.removedLast ? length - 1 : length;
@@ -37,15 +43,19 @@ void DialogButtonCheck(HWND dialog, int control, UINT state) { CheckDlgButton(di
 
 void MenuItemEnable(bool enable, UINT command, int position, HMENU menu) {
   HMENU popup = GetSubMenu(menu, position);
+  enable = enable && CommandReady(command);
   EnableMenuItem(popup ? popup : menu, command, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
 std::string ListGetText(HWND list, int item) {
+  // The viewer's own list hands its text over directly; a standard list box
+  // copies exactly the length it answers, and no more than that is taken.
+  if (ListBoxIsControl(list)) return ListBoxGetText(list, item);
   LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
   if (length < 0) return {};
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
+  if (SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data())) < 0) return {};
+  text.resize(strnlen(text.c_str(), static_cast<size_t>(length)));
   return text;
 }
 

@@ -1,7 +1,10 @@
 // Error boxes by string-table id and the nesting busy cursor.
 #include "src/qderror.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <utility>
 
 #include "res/resource.h"
 #include "src/errtext.h"
@@ -21,12 +24,66 @@ thread_local BusyState t_busy;
 
 int ShowBox(const std::string& text) {
   std::string caption = LoadText(IDS_CAPTION, static_cast<int>(kErrorCaptionMax));
-  QdMessageBox(Instance().mainWindow, text.c_str(), caption.c_str(),
-               MB_OK | MB_ICONQUESTION | MB_SYSTEMMODAL);
+  QdMessageBox(MessageBoxOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONQUESTION | MB_SYSTEMMODAL);
   return 0;
 }
 
+// Places a message box centred over its owner, inside the work area of the
+// owner's monitor, rather than wherever the system puts it.
+struct CentreRequest {
+  HWND owner = nullptr;
+  HHOOK hook = nullptr;
+};
+thread_local CentreRequest* t_centre = nullptr;
+
+void CentreOver(HWND box, HWND owner) {
+  RECT boxRect, ownerRect;
+  if (!GetWindowRect(box, &boxRect) || !GetWindowRect(GetAncestor(owner, GA_ROOT), &ownerRect)) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const LONG width = boxRect.right - boxRect.left, height = boxRect.bottom - boxRect.top;
+  LONG x = ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2;
+  LONG y = ownerRect.top + (ownerRect.bottom - ownerRect.top - height) / 2;
+  x = std::max(work.left, std::min(x, work.right - width));
+  y = std::max(work.top, std::min(y, work.bottom - height));
+  SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The box is laid out by the time it is first activated; that is the
+// moment to move it, before the user can work with it.
+LRESULT CALLBACK CentreHook(int code, WPARAM wParam, LPARAM lParam) {
+  CentreRequest* request = t_centre;
+  HHOOK hook = request ? request->hook : nullptr;
+  if (code == HCBT_ACTIVATE && request && request->hook) {
+    char name[8] = {};
+    HWND box = reinterpret_cast<HWND>(wParam);
+    if (GetClassNameA(box, name, sizeof name) && std::strcmp(name, "#32770") == 0 && GetWindow(box, GW_OWNER)) {
+      CentreOver(box, request->owner);
+      UnhookWindowsHookEx(request->hook);
+      request->hook = nullptr;
+    }
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
 }  // namespace
+
+HWND MessageBoxOwner() {
+  HWND main = Instance().mainWindow;
+  // The active window of this thread is the dialog the user is working in
+  // (or the main window). A disabled one is waiting for a modal window of
+  // its own; its last active pop-up is that window.
+  HWND active = GetActiveWindow();
+  if (active && IsWindowEnabled(active)) return active;
+  HWND base = active ? active : main;
+  if (base) {
+    HWND popup = GetLastActivePopup(base);
+    if (popup && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
+  }
+  return main;
+}
 
 std::string LoadText(int id, int maxLength) {
   char buffer[512] = {};
@@ -38,7 +95,13 @@ std::string LoadText(int id, int maxLength) {
 
 int QdMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
   if (MessageBoxHook hook = g_messageBoxHook.load()) return hook(owner, text, caption, flags);
-  return MessageBoxA(owner, text, caption, flags);
+  CentreRequest request{owner, nullptr};
+  CentreRequest* outer = std::exchange(t_centre, &request);
+  if (owner) request.hook = SetWindowsHookExA(WH_CBT, CentreHook, nullptr, GetCurrentThreadId());
+  int answer = MessageBoxA(owner, text, caption, flags);
+  if (request.hook) UnhookWindowsHookEx(request.hook);
+  t_centre = outer;
+  return answer;
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) { g_messageBoxHook.store(hook); }

@@ -239,6 +239,12 @@ void Paint(HWND window, ListControl& c) {
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   SetBkMode(dc, TRANSPARENT);
   RECT area = ItemsRect(c);
+  // Items are drawn transparently and selections inverted, so whatever the
+  // area held before must go first: an invalidation without erasing (a
+  // selection that moves, a scroll, the focus leaving) would otherwise draw
+  // the new items over the old ones and invert an inverted item back.
+  RECT clear;
+  if (IntersectRect(&clear, &area, &paint.rcPaint)) FillRect(dc, &clear, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   int current = Current(c);
   std::vector<std::pair<int, int>> rows;  // position, index
   {
@@ -508,6 +514,11 @@ void OnKillFocus(HWND window, ListControl& c, HWND gaining) {
   InvalidateRect(window, nullptr, FALSE);
 }
 
+bool HasItem(ListControl& c, int item) {
+  Store store(c.index, c.hiddenMask);
+  return store && item >= 0 && item < store.header().count;
+}
+
 template <class F>
 LRESULT WithStore(ListControl& c, F f) {
   Store store(c.index, c.hiddenMask);
@@ -553,7 +564,13 @@ LRESULT HandleListMessage(HWND window, ListControl& c, UINT message, WPARAM wPar
       });
     case LB_GETCURSEL:
       return c.index ? WithStore(c, [](Store& s) -> LRESULT { return s.items().firstSelected(); }) : -1;
+    case LB_GETTEXTLEN:
+      // Callers size their LB_GETTEXT buffer from this answer, so it is the
+      // length that LB_GETTEXT copies, never more than kListItemMax.
+      if (!HasItem(c, static_cast<int>(wParam))) return LB_ERR;
+      return static_cast<LRESULT>(ItemText(c.index, c.buffer, static_cast<int>(wParam)).size());
     case LB_GETTEXT: {
+      if (!HasItem(c, static_cast<int>(wParam))) return LB_ERR;
       std::string text = ItemText(c.index, c.buffer, static_cast<int>(wParam));
       std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
       return 0;
@@ -757,3 +774,13 @@ int ListBoxPreviousShown(HGLOBAL index, int item) {
 }
 
 std::string ListBoxItemText(int item, HGLOBAL index, HGLOBAL buffer) { return ItemText(index, buffer, item); }
+
+bool ListBoxIsControl(HWND window) {
+  char name[16] = {};
+  return GetClassNameA(window, name, sizeof name) > 0 && lstrcmpiA(name, kClass) == 0;
+}
+
+std::string ListBoxGetText(HWND window, int item) {
+  ListControl* c = ControlOf(window);
+  return c && ListBoxIsControl(window) ? ItemText(c->index, c->buffer, item) : std::string();
+}

@@ -108,6 +108,52 @@ int AdoptOpenLibrary() {
   return 0;
 }
 
+// The main window of another instance that was placed last: the one
+// furthest down the cascade.
+struct OtherWindows {
+  HWND self;
+  HWND newest = nullptr;
+  RECT rect{};
+};
+
+BOOL CALLBACK FindOtherMain(HWND window, LPARAM parameter) {
+  auto& found = *reinterpret_cast<OtherWindows*>(parameter);
+  char name[16] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  RECT rect;
+  if (window != found.self && process == GetCurrentProcessId() && GetClassNameA(window, name, sizeof name) &&
+      std::strcmp(name, kMainClass) == 0 && IsWindowVisible(window) && !IsIconic(window) && GetWindowRect(window, &rect) &&
+      (!found.newest || rect.top + rect.left > found.rect.top + found.rect.left)) {
+    found.newest = window;
+    found.rect = rect;
+  }
+  return TRUE;
+}
+
+// Places a later instance's window below and to the right of the others by
+// a caption and a frame, as Windows cascades new windows, so that it does
+// not hide the one before it; at the work area's edge it starts again at
+// the top left.
+void Cascade(HWND window) {
+  OtherWindows others{window};
+  EnumWindows(FindOtherMain, reinterpret_cast<LPARAM>(&others));
+  if (!others.newest) return;
+  RECT own;
+  GetWindowRect(window, &own);
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(others.newest, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  LONG x = others.rect.left + step, y = others.rect.top + step;
+  if (x + (own.right - own.left) > work.right || y + (own.bottom - own.top) > work.bottom) {
+    x = work.left;
+    y = work.top;
+  }
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 void SetFreeMemoryProbe(FreeMemoryFn probe) { g_freeMemory = probe ? probe : SystemFreeMemory; }
@@ -156,6 +202,7 @@ HWND InstanceStart(HINSTANCE instance, int showCommand) {
   state.mainWindow = window;
   inst.mainWindow = window;
 
+  Cascade(window);
   ShowWindow(window, showCommand);
   UpdateWindow(window);
 

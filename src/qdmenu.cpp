@@ -6,6 +6,7 @@
 #include "src/shell.h"
 
 void MenuItemSet(HWND window, UINT command, bool enabled) {
+  enabled = enabled && CommandReady(command);
   EnableMenuItem(GetMenu(window), command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 

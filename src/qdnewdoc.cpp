@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "src/dlgutil.h"
 #include "src/doclists.h"
 #include "src/errtext.h"
 #include "src/document.h"
@@ -65,16 +66,25 @@ void SetDefaultButton(HWND dialog, int id) {
   t_dialog.defaultButton = id;
 }
 
-constexpr int kLibraryControls[] = {IDC_DOC_KEYWORDLIST, IDC_DOC_NUMBERLIST, IDC_DOC_ALLLIST,
-                                    IDC_DOC_BOOKMARKED,  IDC_DOC_BYKEYWORD,  IDC_DOC_BYNUMBER, IDOK};
+// The controls that need an open library. `ready` is false for a button
+// whose dialog is not built yet: it stays grayed until the change that
+// builds it sets the flag.
+struct LibraryControl {
+  int id;
+  bool ready;
+};
+constexpr LibraryControl kLibraryControls[] = {
+    {IDC_DOC_KEYWORDLIST, true}, {IDC_DOC_NUMBERLIST, true}, {IDC_DOC_ALLLIST, true}, {IDC_DOC_BOOKMARKED, true},
+    {IDC_DOC_BYKEYWORD, false},  {IDC_DOC_BYNUMBER, false},  {IDOK, true}};
 
 void ShowDisabled(HWND dialog) {
-  for (int id : kLibraryControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
+  for (const LibraryControl& control : kLibraryControls) EnableWindow(GetDlgItem(dialog, control.id), FALSE);
   SetDefaultButton(dialog, IDC_DOC_OPENVOL);
 }
 
 void ShowEnabled(HWND dialog, const LibraryRecord& record) {
-  for (int id : kLibraryControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
+  for (const LibraryControl& control : kLibraryControls)
+    EnableWindow(GetDlgItem(dialog, control.id), control.ready ? TRUE : FALSE);
   const int radio = record.listMode == 1 ? IDC_DOC_KEYWORDLIST : record.listMode == 2 ? IDC_DOC_NUMBERLIST : IDC_DOC_ALLLIST;
   CheckRadioButton(dialog, IDC_DOC_KEYWORDLIST, IDC_DOC_ALLLIST, radio);
   CheckDlgButton(dialog, IDC_DOC_BOOKMARKED, record.bookmarkedOnly ? BST_CHECKED : BST_UNCHECKED);
@@ -190,14 +200,10 @@ void OnInit(HWND dialog) {
 // The entry of list box 12 as a path: "[-c-]" is a drive, "[..]" the parent,
 // "[name]" a directory, anything else a file name.
 std::string EntryPath(HWND dialog, bool& isDirectory) {
-  char entry[MAX_PATH] = {};
   HWND files = GetDlgItem(dialog, IDC_DOC_FILES);
-  LRESULT selection = SendMessageA(files, LB_GETCURSEL, 0, 0);
+  int selection = ListCurrent(files);
   if (selection < 0) return {};
-  if (SendMessageA(files, LB_GETTEXTLEN, static_cast<WPARAM>(selection), 0) >= static_cast<LRESULT>(sizeof entry))
-    return {};
-  SendMessageA(files, LB_GETTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(entry));
-  std::string text = entry;
+  std::string text = ListGetText(files, selection);
   isDirectory = text.size() >= 2 && text.front() == '[' && text.back() == ']';
   if (!isDirectory) return text;
   if (text.size() == 5 && text[1] == '-' && text[3] == '-') return std::string(1, text[2]) + ":";

@@ -24,7 +24,9 @@ constexpr const char* kCaption = "Orrelin";
 
 InstanceState* MainState() { return InstanceStateOf(Instance().mainWindow); }
 
-void Sorry(const char* text) { QdMessageBox(nullptr, text, kCaption, MB_OK | MB_SYSTEMMODAL); }
+// Owned by the dialog that asked, so that it stays in front when the box
+// closes.
+void Sorry(const char* text) { QdMessageBox(MessageBoxOwner(), text, kCaption, MB_OK | MB_SYSTEMMODAL); }
 
 // The field as a signed number, or false when it is not one.
 bool ReadNumber(HWND dialog, int field, long& value) {
@@ -65,7 +67,10 @@ void ChooseChapter(HWND dialog, bool resetPage) {
   // The list holds the chapters in order, so its position names the
   // chapter; labels need not differ before their first blank.
   t_chosenChapter = selection + 1;
-  if (resetPage) SetDlgItemTextA(dialog, IDC_CHAP_PAGE, "1");
+  if (resetPage) {
+    SetDlgItemTextA(dialog, IDC_CHAP_PAGE, "1");
+    SendDlgItemMessageA(dialog, IDC_CHAP_PAGE, EM_SETSEL, 0, -1);
+  }
 }
 
 void ChapterJump(HWND dialog, const pages::Layout& layout) {
@@ -82,6 +87,7 @@ void ChapterInit(HWND dialog, const pages::Layout& layout, int currentPage) {
   SetDlgItemTextA(dialog, IDC_CHAP_NAME, inChapter && current.chapter > 0 ? ChapterName(layout, current.chapter).c_str()
                                                                           : "        ");
   SetDlgItemInt(dialog, IDC_CHAP_PAGE, static_cast<UINT>(current.partPage), TRUE);
+  SendDlgItemMessageA(dialog, IDC_CHAP_PAGE, EM_SETSEL, 0, -1);
   HWND list = GetDlgItem(dialog, IDC_CHAP_LIST);
   for (size_t c = 1; c <= layout.chapters.size(); ++c) ListAppend(list, ChapterName(layout, static_cast<int>(c)).c_str());
   SetFocus(list);
@@ -137,6 +143,8 @@ INT_PTR CALLBACK QDPAGE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       SetDlgItemInt(dialog, IDC_PAGE_FIELD, static_cast<UINT>(state->currentPage), TRUE);
+      // Selected, so that a typed number replaces the current page.
+      SendDlgItemMessageA(dialog, IDC_PAGE_FIELD, EM_SETSEL, 0, -1);
       SetFocus(GetDlgItem(dialog, IDC_PAGE_FIELD));
       return FALSE;
     case WM_COMMAND:

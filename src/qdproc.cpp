@@ -96,53 +96,60 @@ void CommandPageFound(HWND window, InstanceState&) {
 // The main window's Help opens the topic that was shown last.
 void CommandHelp(HWND window, InstanceState&) { HelpShow(window, Instance().helpTopic); }
 
-// Commands whose dialogs and engines arrive with later modules. Their menu
-// items stay grayed until a document is open, so a user cannot reach them.
+// Commands whose dialogs and engines arrive with later modules.
 void CommandPending(HWND, InstanceState&) {}
 
+// `ready` is false for a command whose dialog or engine is not built yet:
+// its menu item stays grayed whatever the enabling rules say, and its key
+// does nothing. The change that builds a command sets its flag.
 struct Command {
   UINT id;
   void (*run)(HWND, InstanceState&);
+  bool ready;
 };
 
 constexpr Command kCommands[] = {
-    {CMD_OPEN, CommandOpen},
-    {CMD_NEXTDOC, CommandNextDocument},
-    {CMD_PREVDOC, CommandNextDocument},
-    {CMD_INFO, CommandInformation},
-    {CMD_HELP, CommandHelp},
-    {CMD_PRINT, CommandPending},
-    {CMD_QUIT, CommandQuit},
-    {CMD_COPY, CommandPending},
-    {CMD_PREFACE, CommandPreface},
-    {CMD_TOC, CommandContents},
-    {CMD_APPENDIX, CommandAppendix},
-    {CMD_INDEX, CommandIndex},
-    {CMD_GLOSSARY, CommandGlossary},
-    {CMD_ABSPAGE, CommandAbsolutePage},
-    {CMD_CHAPPAGE, CommandChapterPage},
-    {CMD_ZOOMIN, CommandZoomIn},
-    {CMD_ZOOMOUT, CommandZoomOut},
-    {CMD_NORMAL, CommandNormal},
-    {CMD_MICROFILM, CommandMicrofilm},
-    {CMD_DOCSEARCH, CommandPending},
-    {CMD_NEXTFOUND, CommandPageFound},
-    {CMD_PREVFOUND, CommandPageFound},
-    {CMD_ANNOTATE, CommandPending},
-    {CMD_ADDBOOKMARK, CommandPending},
-    {CMD_DELBOOKMARK, CommandPending},
-    {CMD_MARKS, CommandPending},
+    {CMD_OPEN, CommandOpen, true},
+    {CMD_NEXTDOC, CommandNextDocument, true},
+    {CMD_PREVDOC, CommandNextDocument, true},
+    {CMD_INFO, CommandInformation, true},
+    {CMD_HELP, CommandHelp, true},
+    {CMD_PRINT, CommandPending, false},
+    {CMD_QUIT, CommandQuit, true},
+    {CMD_COPY, CommandPending, false},
+    {CMD_PREFACE, CommandPreface, true},
+    {CMD_TOC, CommandContents, true},
+    {CMD_APPENDIX, CommandAppendix, true},
+    {CMD_INDEX, CommandIndex, true},
+    {CMD_GLOSSARY, CommandGlossary, true},
+    {CMD_ABSPAGE, CommandAbsolutePage, true},
+    {CMD_CHAPPAGE, CommandChapterPage, true},
+    {CMD_ZOOMIN, CommandZoomIn, true},
+    {CMD_ZOOMOUT, CommandZoomOut, true},
+    {CMD_NORMAL, CommandNormal, true},
+    {CMD_MICROFILM, CommandMicrofilm, true},
+    {CMD_DOCSEARCH, CommandPending, false},
+    {CMD_NEXTFOUND, CommandPageFound, true},
+    {CMD_PREVFOUND, CommandPageFound, true},
+    {CMD_ANNOTATE, CommandPending, false},
+    {CMD_ADDBOOKMARK, CommandPending, false},
+    {CMD_DELBOOKMARK, CommandPending, false},
+    {CMD_MARKS, CommandPending, false},
 };
+
+const Command* FindCommand(UINT id) {
+  for (const Command& command : kCommands)
+    if (command.id == id) return &command;
+  return nullptr;
+}
 
 void RunCommand(HWND window, UINT id) {
   InstanceState* state = InstanceStateOf(window);
   if (!state) return;
   t_command = static_cast<int>(id);
-  for (const Command& command : kCommands) {
-    if (command.id == id) {
-      command.run(window, *state);
-      return;
-    }
+  if (const Command* command = FindCommand(id)) {
+    if (command->ready) command->run(window, *state);
+    return;
   }
   // Items of marks added to the Mark menu; with no such mark, a beep.
   if (id >= CMD_MARK_FIRST) MessageBeep(0);
@@ -176,6 +183,11 @@ void OnDoubleClick(HWND window) {
 }
 
 }  // namespace
+
+bool CommandReady(UINT id) {
+  const Command* command = FindCommand(id);
+  return !command || command->ready;
+}
 
 void SetDocumentBox(DocumentBoxFn show) { g_documentBox.store(show ? show : DocumentSelectionShow); }
 

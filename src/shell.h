@@ -37,7 +37,10 @@ void AboutShow(HWND owner);
 INT_PTR CALLBACK QDABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK NAT_QDLOGOPROC(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Menu states.
+// False for a command that is not built yet; its item stays grayed.
+bool CommandReady(UINT id);
+
+// Menu states. An item of a command that is not ready stays grayed.
 void MenuItemSet(HWND window, UINT command, bool enabled);
 bool MenuItemEnabled(HWND window, UINT command);
 // The menu of a window that has no document.

@@ -101,6 +101,10 @@ TEST_F(DocBox, WithoutARememberedDirectoryStartsInTheCurrentOneAndWritesTheKey) 
   EXPECT_EQ(ListBoxVisibleCount(List()), 6);
   EXPECT_TRUE(IsDefault(IDOK));
   EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_DOC_ALLLIST), BST_CHECKED);
+  EXPECT_TRUE(Enabled(IDC_DOC_ALLLIST));
+  // The global searches have no dialogs yet.
+  EXPECT_FALSE(Enabled(IDC_DOC_BYKEYWORD));
+  EXPECT_FALSE(Enabled(IDC_DOC_BYNUMBER));
 }
 
 TEST_F(DocBox, OpenDocRemembersTheLibraryInWinIni) {

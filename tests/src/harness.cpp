@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "src/qderror.h"
 #include "src/shell.h"
 
 namespace {
@@ -16,10 +17,43 @@ struct CloserState {
   LPARAM lParam = 0;
   int seen = 0;
   bool timedOut = false;
+  bool asUser = false;
+  POINT at{};
+  CloserState* outer = nullptr;
 };
 thread_local CloserState* t_closer = nullptr;
 
 constexpr UINT_PTR kWatchdogTimer = 0x7E57;
+constexpr UINT_PTR kInputTimer = 0x7E58;
+
+bool IsMouseMessage(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+// Delivers the closer's input as the system would, once the dialog's own
+// start-up (focus, capture) is over: the timer fires only when the dialog's
+// loop has nothing else to do.
+void CALLBACK DeliverInput(HWND dialog, UINT, UINT_PTR id, DWORD) {
+  KillTimer(dialog, id);
+  if (!t_closer) return;
+  if (!IsMouseMessage(t_closer->message)) {
+    HWND focus = GetFocus();
+    LPARAM flags = t_closer->message == WM_SYSKEYDOWN ? 1 | (1 << 29) : 1;
+    PostMessageA(focus ? focus : GetActiveWindow(), t_closer->message, t_closer->wParam, flags);
+    return;
+  }
+  HWND target = GetCapture();
+  if (!target) {
+    target = WindowFromPoint(t_closer->at);
+    // A disabled window, such as the owner of a modal dialog, gets no
+    // mouse input at all.
+    if (!target || !IsWindowEnabled(target)) return;
+  }
+  POINT point = t_closer->at;
+  ScreenToClient(target, &point);
+  PostMessageA(target, t_closer->message, t_closer->wParam, MAKELPARAM(point.x, point.y));
+}
 
 void CALLBACK Watchdog(HWND dialog, UINT, UINT_PTR id, DWORD) {
   KillTimer(dialog, id);
@@ -34,7 +68,10 @@ LRESULT CALLBACK CloserHook(int code, WPARAM wParam, LPARAM lParam) {
     GetClassNameA(window, className, sizeof className);
     if (std::string(className) == "#32770") {
       ++t_closer->seen;
-      PostMessageA(window, t_closer->message, t_closer->wParam, t_closer->lParam);
+      if (t_closer->asUser)
+        SetTimer(window, kInputTimer, 1, DeliverInput);
+      else
+        PostMessageA(window, t_closer->message, t_closer->wParam, t_closer->lParam);
       // A dialog that ignores the message must not hang the tests.
       SetTimer(window, kWatchdogTimer, 5000, Watchdog);
     }
@@ -60,19 +97,92 @@ int CaptureMessageBox(HWND owner, const char* text, const char* caption, UINT fl
   return IDOK;
 }
 
+namespace {
+
+// A closer made while another is alive stands in for it until it ends.
+void PushCloser(CloserState* state) {
+  state->outer = t_closer;
+  if (t_closer) {
+    UnhookWindowsHookEx(t_closer->hook);
+    t_closer->hook = nullptr;
+  }
+  t_closer = state;
+  state->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
+}
+
+}  // namespace
+
 DialogCloser::DialogCloser(UINT message, WPARAM wParam, LPARAM lParam) {
-  t_closer = new CloserState{nullptr, message, wParam, lParam, 0};
-  t_closer->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
+  auto* state = new CloserState;
+  state->message = message;
+  state->wParam = wParam;
+  state->lParam = lParam;
+  PushCloser(state);
+}
+
+DialogCloser::DialogCloser(const UserInput& input) {
+  auto* state = new CloserState;
+  state->message = input.message;
+  state->wParam = input.wParam;
+  state->asUser = true;
+  state->at = input.at;
+  PushCloser(state);
 }
 
 DialogCloser::~DialogCloser() {
   UnhookWindowsHookEx(t_closer->hook);
+  CloserState* outer = t_closer->outer;
   delete t_closer;
-  t_closer = nullptr;
+  t_closer = outer;
+  if (outer) outer->hook = SetWindowsHookExA(WH_CBT, CloserHook, nullptr, GetCurrentThreadId());
 }
 
 int DialogCloser::dialogsSeen() const { return t_closer->seen; }
 bool DialogCloser::timedOut() const { return t_closer->timedOut; }
+
+namespace {
+
+struct RealBoxesState {
+  HHOOK hook = nullptr;
+  std::string caption;
+  std::vector<ShownBox> shown;
+};
+thread_local RealBoxesState* t_realBoxes = nullptr;
+
+LRESULT CALLBACK RealBoxHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && t_realBoxes) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    char caption[64] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    if (std::string(className) == "#32770" && t_realBoxes->caption == caption) {
+      ShownBox box{GetWindow(window, GW_OWNER), {}};
+      GetWindowRect(window, &box.rect);
+      t_realBoxes->shown.push_back(box);
+      PostMessageA(window, WM_COMMAND, IDOK, 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+RealMessageBoxes::RealMessageBoxes(const char* caption) {
+  t_realBoxes = new RealBoxesState;
+  t_realBoxes->caption = caption;
+  t_realBoxes->hook = SetWindowsHookExA(WH_CBT, RealBoxHook, nullptr, GetCurrentThreadId());
+  SetMessageBoxHook(nullptr);
+}
+
+RealMessageBoxes::~RealMessageBoxes() {
+  SetMessageBoxHook(CaptureMessageBox);
+  UnhookWindowsHookEx(t_realBoxes->hook);
+  delete t_realBoxes;
+  t_realBoxes = nullptr;
+}
+
+const std::vector<ShownBox>& RealMessageBoxes::shown() const { return t_realBoxes->shown; }
 
 std::string TempDirectory() {
   char base[MAX_PATH];

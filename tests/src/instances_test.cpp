@@ -47,6 +47,22 @@ struct FakeLibrary {
   }
 };
 
+// A later copy's window opens below and to the right of the one before it,
+// by a caption and a frame, as Windows cascades new windows.
+TEST(Instances, LaterWindowIsCascadedBelowTheEarlierOne) {
+  InstanceThread first;
+  ASSERT_NE(first.window(), nullptr);
+  SetWindowPos(first.window(), nullptr, 10, 10, 400, 300, SWP_NOZORDER);
+  InstanceThread second;
+  ASSERT_NE(second.window(), nullptr);
+  RECT a, b;
+  GetWindowRect(first.window(), &a);
+  GetWindowRect(second.window(), &b);
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+  EXPECT_EQ(b.left - a.left, step);
+  EXPECT_EQ(b.top - a.top, step);
+}
+
 TEST(Instances, ShareOneTableAndCountAndTheLastReleasesLibraries) {
   InstanceThread first;
   ASSERT_NE(first.window(), nullptr);

@@ -1,10 +1,12 @@
 // The qdlistbox control over in-memory and file-backed stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "src/dlgutil.h"
 #include "src/listbox.h"
 #include "src/liststore.h"
 #include "src/shared.h"
@@ -45,6 +47,39 @@ protected:
     char buffer[kListItemMax];
     Send(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
     return buffer;
+  }
+  // The control's client pixels as they are on the screen now.
+  std::vector<uint32_t> Pixels() {
+    RECT client;
+    GetClientRect(list_, &client);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(list_);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    auto* p = static_cast<uint32_t*>(bits);
+    std::vector<uint32_t> pixels(p, p + client.right * client.bottom);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(list_, screen);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+  }
+  // The pixels after the control has been erased and painted afresh.
+  std::vector<uint32_t> RepaintedPixels() {
+    InvalidateRect(list_, nullptr, TRUE);
+    UpdateWindow(list_);
+    return Pixels();
   }
   int ScrollRangeMax() {
     HWND bar = GetDlgItem(list_, 1);
@@ -152,6 +187,26 @@ TEST_F(ListBox, FileBackedStoreReadsTwentyItemsPerAccess) {
   ListBoxAttachStore(list_, nullptr, nullptr);
 }
 
+// LB_GETTEXTLEN is what callers size their LB_GETTEXT buffer by, so it must
+// answer each item's true length, in memory and from a list file alike.
+TEST_F(ListBox, TextLengthIsWhatGetTextCopies) {
+  const std::string longItem(3000, 'w');
+  Send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("short"));
+  Send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(longItem.c_str()));
+  EXPECT_EQ(Send(LB_GETTEXTLEN, 0), 5);
+  EXPECT_EQ(Send(LB_GETTEXTLEN, 1), 3000);
+  EXPECT_EQ(Send(LB_GETTEXTLEN, 2), LB_ERR);
+  EXPECT_EQ(ListGetText(list_, 1), longItem);
+  EXPECT_EQ(ListGetText(list_, 2), "");
+
+  FileStore store(30);
+  ListBoxSetOwnsStore(list_, false);
+  ListBoxAttachStore(list_, store.index, store.buffer);
+  EXPECT_EQ(Send(LB_GETTEXTLEN, 25), 7);
+  EXPECT_EQ(ListGetText(list_, 25), "Item 25");
+  ListBoxAttachStore(list_, nullptr, nullptr);
+}
+
 TEST_F(ListBox, HiddenItemsLeaveOnlyTheShownOnes) {
   FileStore store(5000);
   store.hideAllBut({7, 2500, 4999});
@@ -186,6 +241,39 @@ TEST_F(ListBox, KeysMoveTheSingleSelectionWithinTheVisibleItems) {
   EXPECT_EQ(ListBoxTopPosition(list_), 0);
   EXPECT_EQ(ListBoxSelectedCount(list_), 1);
   EXPECT_EQ(g_notifications.size(), 5u) << "every key that moves the selection notifies";
+}
+
+// What the control shows after each key or focus change is what a full
+// repaint on an erased background shows.
+TEST_F(ListBox, PaintingAfterKeysAndFocusLeavesNoOldPixels) {
+  ListBoxSetLines(list_, 2);
+  for (int k = 0; k < 40; ++k) {
+    std::string text = "Document " + std::to_string(k) + "\rTitle of document " + std::to_string(k);
+    Send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  HWND other = CreateWindowExA(0, "BUTTON", "Other", WS_CHILD | WS_VISIBLE, 0, 220, 80, 24, parent_, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  SetForegroundWindow(parent_);
+  SetFocus(list_);
+  UpdateWindow(list_);
+  struct Step {
+    const char* name;
+    WPARAM key;  // 0: the focus moves to another control
+  };
+  const Step steps[] = {{"End", VK_END}, {"Up", VK_UP}, {"Home", VK_HOME}, {"Down", VK_DOWN}, {"focus lost", 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.key)
+      Send(WM_KEYDOWN, step.key);
+    else
+      SetFocus(other);
+    UpdateWindow(list_);
+    std::vector<uint32_t> shown = Pixels();
+    EXPECT_TRUE(shown == RepaintedPixels());
+  }
+  // The selected item is still shown inverted, its text and all.
+  std::vector<uint32_t> shown = Pixels();
+  EXPECT_GT(std::count(shown.begin(), shown.end(), 0u), 1000) << "the selected item is dark";
 }
 
 TEST_F(ListBox, MultipleSelectionByShiftAndControlClicks) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "res/resource.h"
@@ -80,6 +81,38 @@ TEST_F(Navigate, AbsolutePageFieldKeepsToThePagesAndOkGoesThere) {
   Click(IDOK);
   EXPECT_EQ(state_->currentPage, 42);
   EXPECT_FALSE(IsWindowVisible(dialog_));
+}
+
+// A user types over the number the field opens with, and goes on typing at
+// the end after the filter has put a number right.
+TEST_F(Navigate, GoToFieldsOpenSelectedAndKeepTheCaretAtTheEnd) {
+  auto type = [&](int field, const char* text) {
+    SendDlgItemMessageA(dialog_, field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+  };
+  auto caret = [&](int field) {
+    DWORD start = 0, end = 0;
+    SendDlgItemMessageA(dialog_, field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::pair<DWORD, DWORD>(start, end);
+  };
+  state_->currentPage = 17;
+  Show("PAGEBOX", QDPAGE);
+  type(IDC_PAGE_FIELD, "5");
+  EXPECT_EQ(Field(IDC_PAGE_FIELD), "5") << "the page shown at opening is replaced";
+  type(IDC_PAGE_FIELD, "x");
+  EXPECT_EQ(Field(IDC_PAGE_FIELD), "5");
+  EXPECT_EQ(caret(IDC_PAGE_FIELD), std::make_pair(DWORD{1}, DWORD{1}));
+  type(IDC_PAGE_FIELD, "000");
+  EXPECT_EQ(Field(IDC_PAGE_FIELD), "300");
+  EXPECT_EQ(caret(IDC_PAGE_FIELD), std::make_pair(DWORD{3}, DWORD{3}));
+  DestroyWindow(dialog_);
+
+  state_->currentPage = 213;
+  Show("CHAPBOX", QDCHAPT);
+  type(IDC_CHAP_PAGE, "7");
+  EXPECT_EQ(Field(IDC_CHAP_PAGE), "7");
+  type(IDC_CHAP_PAGE, "99");
+  EXPECT_EQ(Field(IDC_CHAP_PAGE), "90") << "cut to the last chapter's 90 pages";
+  EXPECT_EQ(caret(IDC_CHAP_PAGE), std::make_pair(DWORD{2}, DWORD{2}));
 }
 
 TEST_F(Navigate, ChapterDialogOpensOnTheCurrentChapterPage) {

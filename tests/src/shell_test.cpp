@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "src/help.h"
 #include "src/qderror.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "tests/src/harness.h"
 
 namespace {
+
+struct InputCase {
+  const char* name;
+  UserInput input;
+};
 
 class MainWindow : public testing::Test {
 protected:
@@ -86,11 +92,27 @@ TEST_F(MainWindow, StartsWithCaptionStateAndNoDocumentMenu) {
 
 TEST_F(MainWindow, DocumentOpenEnablesByPartsAndChapters) {
   OpenDocumentMenus();
-  for (UINT id : {CMD_INFO, CMD_PRINT, CMD_NORMAL, CMD_MICROFILM, CMD_ZOOMIN, CMD_ZOOMOUT, CMD_ABSPAGE,
-                  CMD_PREFACE, CMD_TOC, CMD_CHAPPAGE})
+  for (UINT id : {CMD_INFO, CMD_NORMAL, CMD_MICROFILM, CMD_ZOOMIN, CMD_ZOOMOUT, CMD_ABSPAGE, CMD_PREFACE, CMD_TOC,
+                  CMD_CHAPPAGE})
     EXPECT_TRUE(Enabled(id)) << id;
   for (UINT id : {CMD_GLOSSARY, CMD_APPENDIX, CMD_INDEX, CMD_COPY, CMD_DOCSEARCH, CMD_NEXTFOUND})
     EXPECT_FALSE(Enabled(id)) << id;
+}
+
+// Print and Document Search have no dialog yet: whatever would enable them,
+// their items stay grayed and their keys do nothing.
+TEST_F(MainWindow, CommandsNotBuiltYetStayGrayed) {
+  state_->documentSearchAvailable = 1;
+  OpenDocumentMenus();
+  for (UINT id : {CMD_PRINT, CMD_DOCSEARCH}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(CommandReady(id));
+    EXPECT_FALSE(Enabled(id));
+    MenuItemSet(window_, id, true);
+    EXPECT_FALSE(Enabled(id));
+  }
+  EXPECT_TRUE(CommandReady(CMD_OPEN));
+  EXPECT_TRUE(Enabled(CMD_INFO));
 }
 
 TEST_F(MainWindow, ZoomCommandsStepAndSetTheirItems) {
@@ -190,28 +212,88 @@ TEST_F(MainWindow, QuitReleasesAndEndsTheLoop) {
   window_ = nullptr;
 }
 
-// Each of a user's ways to dismiss it closes the About box.
+// Each of a user's ways to dismiss it closes the About box, delivered where
+// the system delivers them.
 TEST_F(MainWindow, AboutBoxClosesOnAnyKeyOrClick) {
-  struct Case {
-    const char* name;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
+  SetWindowPos(window_, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+  RECT main;
+  GetWindowRect(window_, &main);
+  const InputCase cases[] = {
+      {"key", {WM_KEYDOWN, 'X', {}}},
+      {"alt key", {WM_SYSKEYDOWN, 'F', {}}},
+      {"click on the main window", {WM_LBUTTONDOWN, MK_LBUTTON, {main.right - 20, main.bottom - 20}}},
+      {"click beside every window", {WM_LBUTTONDOWN, MK_LBUTTON, {main.right + 20, main.bottom + 20}}},
   };
-  const Case cases[] = {
-      {"key", WM_KEYDOWN, 'X', 0},
-      {"alt key", WM_SYSKEYDOWN, 'F', 1 << 29},
-      {"click outside", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-40, -40)},
-      {"click on the frame", WM_NCLBUTTONDOWN, HTBORDER, 0},
-  };
-  for (const Case& c : cases) {
+  for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
-    DialogCloser closer(c.message, c.wParam, c.lParam);
+    DialogCloser closer(c.input);
     SendMessageA(window_, WM_SYSCOMMAND, CMD_ABOUT, 0);
     EXPECT_EQ(closer.dialogsSeen(), 1);
     EXPECT_FALSE(closer.timedOut());
     EXPECT_EQ(GetCapture(), nullptr) << "the capture is released";
   }
+}
+
+// An error box belongs to the dialog the user is working in, or to the main
+// window when there is none.
+TEST_F(MainWindow, ErrorBoxesBelongToTheActiveDialog) {
+  ClearCapturedBoxes();
+  ReportError(ERR_READ, 1, "src\\test");
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "HELPBOX", window_, QDHELP, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  SetActiveWindow(dialog);
+  ReportError(ERR_READ, 2, "src\\test");
+  ShowErrorText("Sorry.");
+  DestroyWindow(dialog);
+  ReportError(ERR_READ, 3, "src\\test");
+  auto boxes = CapturedBoxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].owner, window_);
+  EXPECT_EQ(boxes[1].owner, dialog);
+  EXPECT_EQ(boxes[2].owner, dialog);
+  EXPECT_EQ(boxes[3].owner, window_);
+}
+
+// With the system's own boxes: an error reported from a modal dialog leaves
+// that dialog active and the main window disabled once the box is closed.
+TEST_F(MainWindow, ModalDialogKeepsTheInputAfterAnErrorBox) {
+  struct Seen {
+    HWND main, dialog, activeAfter;
+    BOOL mainEnabledAfter;
+  };
+  static Seen seen;
+  seen = {window_, nullptr, nullptr, TRUE};
+  RealMessageBoxes real("BRISEL VORLAN 1.5.5.MSW30");
+  // Runs inside the dialog's own modal loop, as a failure of one of its
+  // commands would.
+  SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    seen.dialog = GetActiveWindow();
+    ReportError(ERR_READ, 1, "src\\test");
+    seen.activeAfter = GetActiveWindow();
+    seen.mainEnabledAfter = IsWindowEnabled(seen.main);
+    EndDialog(seen.dialog, 1);
+  });
+  HelpShow(window_, 1);
+  ASSERT_EQ(real.shown().size(), 1u);
+  ASSERT_NE(seen.dialog, window_);
+  EXPECT_EQ(real.shown()[0].owner, seen.dialog);
+  EXPECT_EQ(seen.activeAfter, seen.dialog);
+  EXPECT_FALSE(seen.mainEnabledAfter);
+  EXPECT_TRUE(IsWindowEnabled(window_)) << "the dialog gives the main window back when it closes";
+}
+
+TEST_F(MainWindow, MessageBoxesAreCentredOverTheirOwner) {
+  SetWindowPos(window_, nullptr, 40, 30, 640, 480, SWP_NOZORDER);
+  RealMessageBoxes real("Centred");
+  QdMessageBox(window_, "Over the window.", "Centred", MB_OK);
+  ASSERT_EQ(real.shown().size(), 1u);
+  const RECT& box = real.shown()[0].rect;
+  RECT main;
+  GetWindowRect(window_, &main);
+  EXPECT_NEAR((box.left + box.right) / 2, (main.left + main.right) / 2, 1);
+  EXPECT_NEAR((box.top + box.bottom) / 2, (main.top + main.bottom) / 2, 1);
 }
 
 }  // namespace
