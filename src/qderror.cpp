@@ -51,16 +51,19 @@ void CentreOver(HWND box, HWND owner) {
   SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The box is laid out by the time it is first activated; that is the
-// moment to move it, before the user can work with it.
+// The system places a message box while it handles WM_INITDIALOG; moving
+// it once that message returns is the first moment that sticks. (A move on
+// activation does not: Wine activates a system-modal box while creating it,
+// before it places the box at the centre of the screen.)
 LRESULT CALLBACK CentreHook(int code, WPARAM wParam, LPARAM lParam) {
   CentreRequest* request = t_centre;
   HHOOK hook = request ? request->hook : nullptr;
-  if (code == HCBT_ACTIVATE && request && request->hook) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && request && request->hook && call->message == WM_INITDIALOG) {
     char name[8] = {};
-    HWND box = reinterpret_cast<HWND>(wParam);
-    if (GetClassNameA(box, name, sizeof name) && std::strcmp(name, "#32770") == 0 && GetWindow(box, GW_OWNER)) {
-      CentreOver(box, request->owner);
+    if (GetClassNameA(call->hwnd, name, sizeof name) && std::strcmp(name, "#32770") == 0 &&
+        GetWindow(call->hwnd, GW_OWNER)) {
+      CentreOver(call->hwnd, request->owner);
       UnhookWindowsHookEx(request->hook);
       request->hook = nullptr;
     }
@@ -97,7 +100,7 @@ int QdMessageBox(HWND owner, const char* text, const char* caption, UINT flags) 
   if (MessageBoxHook hook = g_messageBoxHook.load()) return hook(owner, text, caption, flags);
   CentreRequest request{owner, nullptr};
   CentreRequest* outer = std::exchange(t_centre, &request);
-  if (owner) request.hook = SetWindowsHookExA(WH_CBT, CentreHook, nullptr, GetCurrentThreadId());
+  if (owner) request.hook = SetWindowsHookExA(WH_CALLWNDPROCRET, CentreHook, nullptr, GetCurrentThreadId());
   int answer = MessageBoxA(owner, text, caption, flags);
   if (request.hook) UnhookWindowsHookEx(request.hook);
   t_centre = outer;

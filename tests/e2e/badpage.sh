@@ -52,6 +52,9 @@ expect_text "$PUMP" 3 "Page 3 / TOC - Page 1"
 snapshot good-after-damaged
 
 step "a missing page file is refused, names the file and changes nothing"
+# The good document above was remembered in WIN.INI; a mark put there now
+# must survive the failed opening.
+wt profile Orrelin CDVolName 'Z:\nothing-written\' >/dev/null
 choose "$MISSING"
 expect_msgbox "00000006"
 expect_no_msgbox
@@ -60,7 +63,8 @@ expect_not_shown "$MISSING"
 wt wait "$PUMP" 1
 remembered=$(win_ini_value CDVolName | tr 'A-Z' 'a-z')
 case $remembered in
-  *badpage*) fail "WIN.INI remembers the library of the failed opening: $remembered" ;;
+  *nothing-written*) ;;
+  *) fail "WIN.INI remembers the library of the failed opening: $remembered" ;;
 esac
 
 step "an empty page file is refused and named"

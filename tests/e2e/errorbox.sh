@@ -21,6 +21,14 @@ box=$(wt msgbox 10)
 printf '%s\n' "$box"
 expect_in "$box" 'text="read file error.'
 snapshot error-box
+# The box stands over the window it belongs to, not at the screen's centre.
+wt caption | awk '
+  / owner="Document selection"/ && /class=#32770/ { split(substr($0, index($0, "at=") + 3), b, /[, ]/) }
+  /^"Document selection" / { split(substr($0, index($0, "at=") + 3), d, /[, ]/) }
+  END {
+    cx = b[1] + b[3] / 2; cy = b[2] + b[4] / 2
+    if (cx < d[1] || cx > d[1] + d[3] || cy < d[2] || cy > d[2] + d[4]) exit 1
+  }' || fail "the error box is not over the document selection box"
 expect_in "$box" 'owner="Document selection"'
 wt answer OK
 

@@ -157,10 +157,15 @@ LRESULT CALLBACK RealBoxHook(int code, WPARAM wParam, LPARAM lParam) {
     char caption[64] = {};
     GetWindowTextA(window, caption, sizeof caption);
     if (std::string(className) == "#32770" && t_realBoxes->caption == caption) {
-      ShownBox box{GetWindow(window, GW_OWNER), {}};
-      GetWindowRect(window, &box.rect);
-      t_realBoxes->shown.push_back(box);
-      PostMessageA(window, WM_COMMAND, IDOK, 0);
+      // The box is read and answered from its own message loop, once it
+      // stands where the user would see it.
+      SetTimer(window, 1, 10, [](HWND box, UINT, UINT_PTR id, DWORD) {
+        KillTimer(box, id);
+        ShownBox shown{GetWindow(box, GW_OWNER), {}};
+        GetWindowRect(box, &shown.rect);
+        if (t_realBoxes) t_realBoxes->shown.push_back(shown);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+      });
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

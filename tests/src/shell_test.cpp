@@ -286,14 +286,18 @@ TEST_F(MainWindow, ModalDialogKeepsTheInputAfterAnErrorBox) {
 
 TEST_F(MainWindow, MessageBoxesAreCentredOverTheirOwner) {
   SetWindowPos(window_, nullptr, 40, 30, 640, 480, SWP_NOZORDER);
-  RealMessageBoxes real("Centred");
-  QdMessageBox(window_, "Over the window.", "Centred", MB_OK);
-  ASSERT_EQ(real.shown().size(), 1u);
-  const RECT& box = real.shown()[0].rect;
-  RECT main;
-  GetWindowRect(window_, &main);
-  EXPECT_NEAR((box.left + box.right) / 2, (main.left + main.right) / 2, 1);
-  EXPECT_NEAR((box.top + box.bottom) / 2, (main.top + main.bottom) / 2, 1);
+  // A plain box, and an error box, which is system-modal.
+  for (UINT flags : {UINT{MB_OK}, UINT{MB_OK | MB_ICONQUESTION | MB_SYSTEMMODAL}}) {
+    SCOPED_TRACE(flags);
+    RealMessageBoxes real("Centred");
+    QdMessageBox(window_, "Over the window.", "Centred", flags);
+    ASSERT_EQ(real.shown().size(), 1u);
+    const RECT& box = real.shown()[0].rect;
+    RECT main;
+    GetWindowRect(window_, &main);
+    EXPECT_NEAR((box.left + box.right) / 2, (main.left + main.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (main.top + main.bottom) / 2, 1);
+  }
 }
 
 }  // namespace
