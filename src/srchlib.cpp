@@ -1,0 +1,89 @@
+#include "src/srchlib.h"
+
+#include <vector>
+
+#include "src/rcstring.h"
+
+namespace srch {
+
+IndexDescriptor DescriptorOf(const qdi::MasterHeader& h) {
+  return {h.termsPerBlock, h.termsInLastBlock, h.directoryEntries, h.directoryOffset, h.blockBase, h.postingsBase};
+}
+
+IndexDescriptor DescriptorOf(const qdoc::Header& h) {
+  return {h.termsPerBlock, h.termsInLastBlock, h.directoryEntries, h.directoryOffset, h.blockBase, h.postingsBase};
+}
+
+namespace {
+
+std::string OpenIndex(OpenSearch& search) {
+  if (search.record.descriptor.directoryEntries < 2) return "the keyword index is empty";
+  if (int error = search.index.open(*search.file, search.record.descriptor))
+    return std::string("the keyword index cannot be read: ") + RcString(error);
+  return {};
+}
+
+}  // namespace
+
+std::string OpenLibrary(std::unique_ptr<ByteSource> file, Library& library) {
+  std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
+  if (!file->read(0, bytes) || !qdi::ParseMasterHeader(bytes, library.header)) return "not a master index";
+  const qdi::LayoutFault fault = qdi::CheckMasterLayout(library.header, file->size());
+  if (fault != qdi::LayoutFault::kNone) return qdi::LayoutFaultText(fault);
+  std::vector<uint8_t> table;
+  if (library.header.stopWordPairs > 0) {
+    table.resize(library.header.stopWordSize);
+    if (!file->read(library.header.stopWordOffset, table)) return "the stop-word table cannot be read";
+  }
+  library.stopWords = kw::StopWords(std::move(table), library.header.stopWordPairs);
+  library.file = std::move(file);
+  return {};
+}
+
+std::string OpenGlobalSearch(Library& library, OpenSearch& search) {
+  const qdi::MasterHeader& h = library.header;
+  if (!h.hasKeywordIndex) return "the library has no keyword index";
+  search.file = library.file.get();
+  search.record = SearchRecord{};
+  search.record.kind = Kind::kGlobal;
+  search.record.listMode = 7;
+  search.record.lowerLimit = 0;
+  search.record.upperLimit = h.documentCount;
+  search.record.descriptor = DescriptorOf(h);
+  search.record.acronymA = h.acronymA;
+  search.record.acronymB = h.acronymB;
+  search.record.acronymC = h.acronymC;
+  return OpenIndex(search);
+}
+
+std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& record) {
+  const qdi::MasterHeader& h = library.header;
+  if (number < 1 || number > h.documentCount) return "no document " + std::to_string(number);
+  std::vector<uint8_t> bytes(h.recordSize);
+  const uint64_t at = uint64_t{h.recordsOffset} + uint64_t(number - 1) * h.recordSize;
+  if (!library.file->read(at, bytes) || !qdi::ParseDocumentRecord(bytes, h, record))
+    return "the record of document " + std::to_string(number) + " cannot be read";
+  if (!qdoc::NameStaysInLibrary(record.fileName)) return "document " + std::to_string(number) + " has no valid file name";
+  return {};
+}
+
+std::string OpenDocumentSearch(std::unique_ptr<ByteSource> file, OpenSearch& search) {
+  std::vector<uint8_t> bytes(qdoc::kHeaderSize);
+  qdoc::Header h;
+  if (!file->read(0, bytes) || !qdoc::ParseHeader(bytes, h)) return "not a document file";
+  if (std::string fault = qdoc::CheckLayout(h, file->size()); !fault.empty()) return fault;
+  if (!h.hasKeywordIndex) return "the document has no keyword index";
+  search.owned = std::move(file);
+  search.file = search.owned.get();
+  search.record = SearchRecord{};
+  search.record.kind = Kind::kDocument;
+  search.record.lowerLimit = 1;
+  search.record.upperLimit = h.pageCount;
+  search.record.descriptor = DescriptorOf(h);
+  search.record.acronymA = h.acronymA;
+  search.record.acronymB = h.acronymB;
+  search.record.acronymC = h.acronymC;
+  return OpenIndex(search);
+}
+
+}  // namespace srch
