@@ -54,6 +54,16 @@ std::span<const uint8_t> KeywordIndex::key(size_t i) const {
   return std::span(directory_).subspan(i * kDirectoryEntrySize, kKeyLength);
 }
 
+std::string KeywordIndex::keyText(size_t i) const {
+  std::string text;
+  if (i >= directoryEntries()) return text;
+  for (uint8_t c : key(i)) {
+    if (c == ' ' || c == 0) break;
+    text += static_cast<char>(c);
+  }
+  return text;
+}
+
 uint32_t KeywordIndex::offset(size_t i) const {
   BeReader r(std::span<const uint8_t>(directory_).subspan(i * kDirectoryEntrySize + kKeyLength, 4));
   return r.u32();

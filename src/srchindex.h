@@ -94,6 +94,8 @@ public:
   int postings(const TermInfo& term, std::vector<uint16_t>& numbers);
 
   size_t directoryEntries() const { return directory_.size() / kDirectoryEntrySize; }
+  // The key of directory entry i without its padding.
+  std::string keyText(size_t i) const;
   // How many blocks were read since the index was opened.
   uint64_t blocksRead() const { return blocksRead_; }
 
