@@ -1,5 +1,6 @@
 #include "src/srchlib.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "src/rcstring.h"
@@ -65,6 +66,17 @@ std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& 
     return "the record of document " + std::to_string(number) + " cannot be read";
   if (!qdoc::NameStaysInLibrary(record.fileName)) return "document " + std::to_string(number) + " has no valid file name";
   return {};
+}
+
+std::vector<std::string> DocumentFileCandidates(const Library& library, int number, const std::string& fileName) {
+  std::vector<std::string> candidates;
+  for (bool upper : {false, true}) {
+    std::string relative = qdoc::VolumePath(fileName, number - 1, library.header.documentsPerVolume, upper);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    for (const char* extension : {"", "DOC", "doc"})
+      candidates.push_back(*extension ? qdoc::WithExtension(relative, extension) : relative);
+  }
+  return candidates;
 }
 
 std::string OpenDocumentSearch(std::unique_ptr<ByteSource> file, OpenSearch& search) {

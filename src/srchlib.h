@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/docfile.h"
 #include "src/kwparse.h"
@@ -43,6 +44,11 @@ std::string OpenGlobalSearch(Library& library, OpenSearch& search);
 
 // Document `number` (from 1) of the library: its record, for the file name.
 std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& record);
+
+// The paths below the library directory, '/'-separated, where the viewer
+// looks for document `number`'s file: its volume directory in lower and in
+// upper case, each with the file's own extension and with DOC and doc.
+std::vector<std::string> DocumentFileCandidates(const Library& library, int number, const std::string& fileName);
 
 // The document search of a document file: absolute pages from 1 to its
 // page count.

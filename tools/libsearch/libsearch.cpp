@@ -123,13 +123,8 @@ std::string OpenDocument(srch::Library& library, const fs::path& dir, int number
   qdi::DocumentRecord record;
   if (std::string why = srch::DocumentRecordOf(library, number, record); !why.empty()) return why;
   std::vector<fs::path> candidates;
-  for (bool upper : {false, true}) {
-    std::string relative = qdoc::VolumePath(record.fileName, number - 1, library.header.documentsPerVolume, upper);
-    std::replace(relative.begin(), relative.end(), '\\', '/');
+  for (const std::string& relative : srch::DocumentFileCandidates(library, number, record.fileName))
     candidates.push_back(dir / relative);
-    candidates.push_back(dir / qdoc::WithExtension(relative, "DOC"));
-    candidates.push_back(dir / qdoc::WithExtension(relative, "doc"));
-  }
   std::unique_ptr<srch::FileSource> file = OpenFirst(candidates);
   if (!file) return "the document file " + record.fileName + " cannot be opened";
   return srch::OpenDocumentSearch(std::move(file), search);
