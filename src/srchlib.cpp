@@ -7,15 +7,27 @@
 
 namespace srch {
 
-IndexDescriptor DescriptorOf(const qdi::MasterHeader& h) {
-  return {h.termsPerBlock, h.termsInLastBlock, h.directoryEntries, h.directoryOffset, h.blockBase, h.postingsBase};
-}
-
-IndexDescriptor DescriptorOf(const qdoc::Header& h) {
-  return {h.termsPerBlock, h.termsInLastBlock, h.directoryEntries, h.directoryOffset, h.blockBase, h.postingsBase};
-}
-
 namespace {
+
+// Both headers carry the index and acronym values under the same names.
+template <class Header>
+IndexDescriptor Descriptor(const Header& h) {
+  return {h.termsPerBlock, h.termsInLastBlock, h.directoryEntries, h.directoryOffset, h.blockBase, h.postingsBase};
+}
+
+template <class Header>
+SearchRecord RecordOf(Kind kind, uint16_t lowerLimit, uint16_t upperLimit, const Header& h) {
+  SearchRecord record;
+  record.kind = kind;
+  record.listMode = kind == Kind::kGlobal ? 7 : 0;
+  record.lowerLimit = lowerLimit;
+  record.upperLimit = upperLimit;
+  record.descriptor = Descriptor(h);
+  record.acronymA = h.acronymA;
+  record.acronymB = h.acronymB;
+  record.acronymC = h.acronymC;
+  return record;
+}
 
 std::string OpenIndex(OpenSearch& search) {
   if (search.record.descriptor.directoryEntries < 2) return "the keyword index is empty";
@@ -25,6 +37,9 @@ std::string OpenIndex(OpenSearch& search) {
 }
 
 }  // namespace
+
+IndexDescriptor DescriptorOf(const qdi::MasterHeader& h) { return Descriptor(h); }
+IndexDescriptor DescriptorOf(const qdoc::Header& h) { return Descriptor(h); }
 
 std::string OpenLibrary(std::unique_ptr<ByteSource> file, Library& library) {
   std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
@@ -45,15 +60,7 @@ std::string OpenGlobalSearch(Library& library, OpenSearch& search) {
   const qdi::MasterHeader& h = library.header;
   if (!h.hasKeywordIndex) return "the library has no keyword index";
   search.file = library.file.get();
-  search.record = SearchRecord{};
-  search.record.kind = Kind::kGlobal;
-  search.record.listMode = 7;
-  search.record.lowerLimit = 0;
-  search.record.upperLimit = h.documentCount;
-  search.record.descriptor = DescriptorOf(h);
-  search.record.acronymA = h.acronymA;
-  search.record.acronymB = h.acronymB;
-  search.record.acronymC = h.acronymC;
+  search.record = RecordOf(Kind::kGlobal, 0, h.documentCount, h);
   return OpenIndex(search);
 }
 
@@ -87,14 +94,7 @@ std::string OpenDocumentSearch(std::unique_ptr<ByteSource> file, OpenSearch& sea
   if (!h.hasKeywordIndex) return "the document has no keyword index";
   search.owned = std::move(file);
   search.file = search.owned.get();
-  search.record = SearchRecord{};
-  search.record.kind = Kind::kDocument;
-  search.record.lowerLimit = 1;
-  search.record.upperLimit = h.pageCount;
-  search.record.descriptor = DescriptorOf(h);
-  search.record.acronymA = h.acronymA;
-  search.record.acronymB = h.acronymB;
-  search.record.acronymC = h.acronymC;
+  search.record = RecordOf(Kind::kDocument, 1, h.pageCount, h);
   return OpenIndex(search);
 }
 
