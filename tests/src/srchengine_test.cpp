@@ -196,6 +196,16 @@ TEST(SearchSteps, FirstStepLimitAndRefusedStepsKeepTheSearch) {
   EXPECT_EQ(lib.search.record.keywords.entry(0).kind, kw::kPlainEntry);
   EXPECT_EQ(lib.search.record.keywords.entry(1).kind, kw::kStopWordEntry);
   EXPECT_EQ(lib.search.record.keywords.entry(1).text, "the seal");
+
+  // Forty words are more than an entry records: the step is refused whole.
+  std::string forty;
+  for (int k = 0; k < 40; ++k) forty += "pump ";
+  Engine::Step step = lib.engine->add(forty, false);
+  EXPECT_FALSE(step.accepted);
+  ASSERT_EQ(step.messages.size(), 1u);
+  EXPECT_EQ(MessageText(step.messages[0]), "Invalid Limits specification.");
+  EXPECT_EQ(lib.search.record.currentLevel, 2);
+  EXPECT_EQ(lib.engine->results(), (std::vector<uint16_t>{2, 4, 6}));
 }
 
 TEST(SearchSteps, RevertReadsNoIndexAndDeleteRunsTheRestAgain) {
@@ -247,6 +257,12 @@ TEST(SearchSteps, DocumentSearchKeepsThePagesWithinItsLimits) {
   lib.search.record.upperLimit = 40;
   RunSteps(lib, {{"page", false, true, Range(20, 40), ""}});
   EXPECT_EQ(CountLabel(Kind::kDocument, 21), "Pages &Found: 21");
+}
+
+TEST(SearchDamage, PostingsOutOfOrderAreOrderedAndZerosDropped) {
+  Opened lib(MasterWith({{"ODD", {9, 3, 0, 3, 7}}, {"PUMP", {3, 7, 8}}}, 2));
+  EXPECT_EQ(lib.evaluate("odd"), (std::vector<uint16_t>{3, 7, 9}));
+  EXPECT_EQ(lib.evaluate("odd pump"), (std::vector<uint16_t>{3, 7}));
 }
 
 TEST(SearchDamage, ReadsOutsideTheFileAreErrorsNotCrashes) {
