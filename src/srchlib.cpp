@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "res/resource.h"
 #include "src/rcstring.h"
 
 namespace srch {
@@ -44,6 +45,7 @@ IndexDescriptor DescriptorOf(const qdoc::Header& h) { return Descriptor(h); }
 std::string OpenLibrary(std::unique_ptr<ByteSource> file, Library& library) {
   std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
   if (!file->read(0, bytes) || !qdi::ParseMasterHeader(bytes, library.header)) return "not a master index";
+  if (qdi::ParseVersion(library.header.versionText).major < 1) return RcString(ERR_VERSION);
   const qdi::LayoutFault fault = qdi::CheckMasterLayout(library.header, file->size());
   if (fault != qdi::LayoutFault::kNone) return qdi::LayoutFaultText(fault);
   std::vector<uint8_t> table;

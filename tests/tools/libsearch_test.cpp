@@ -109,6 +109,10 @@ TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
   fs::create_directories(damaged);
   fs::copy_file(library() / "CDMASTER.QDI", damaged / "CDMASTER.QDI", fs::copy_options::overwrite_existing);
   fs::resize_file(damaged / "CDMASTER.QDI", 300);
+  const fs::path old = dir_->path() / "old";
+  fs::create_directories(old);
+  fs::copy_file(library() / "CDMASTER.QDI", old / "CDMASTER.QDI", fs::copy_options::overwrite_existing);
+  std::fstream(old / "CDMASTER.QDI", std::ios::in | std::ios::out | std::ios::binary).seekp(8).write("0.9\0\0\0", 6);
   const std::string lib = library().string();
   struct Case {
     std::vector<std::string> args;
@@ -124,6 +128,7 @@ TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
       {{"search", "--"}, 1},
       {{"search", "--", (dir_->path() / "none").string(), "seal"}, 2},
       {{"search", "--", damaged.string(), "seal"}, 2},
+      {{"search", "--", old.string(), "seal"}, 2},
       {{"search", "--doc", "4", "--", lib, "seal"}, 2},
       {{"search", "--", lib}, 0},
       {{"search", lib, "@revert:3", "@delete:2"}, 0},  // refused steps still run
