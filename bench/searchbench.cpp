@@ -51,19 +51,12 @@ bool Open(const fs::path& dir, int document, Opened& o) {
   return problem.empty();
 }
 
-// Whole terms spread over the index: the keys of blocks that are shorter
-// than a key, so that the key is the term itself.
-std::vector<std::string> Terms(const srch::KeywordIndex& index, size_t count) {
-  std::vector<std::string> terms;
-  const size_t blocks = index.directoryEntries() - 1;
-  for (size_t k = 0; k < blocks && terms.size() < count; k += std::max<size_t>(1, blocks / (count * 2))) {
-    const std::string key = index.keyText(k);
-    if (key.size() >= 3 && key.size() < srch::kKeyLength) terms.push_back(key);
-  }
-  return terms;
-}
+// Words of the builder's filler text: each stands in most documents and
+// on most pages, so its postings are the longest these libraries have.
+constexpr const char* kTerms[] = {"pump", "valve", "seal", "torque"};
 
-// Median milliseconds of evaluating `entry`.
+// Median milliseconds of evaluating `entry`; -1 when it fails or finds
+// nothing, which would time no postings.
 double MedianMs(Opened& o, const std::string& entry) {
   srch::Engine engine(o.search.record, o.search.index, o.library.stopWords);
   std::vector<double> ms;
@@ -72,7 +65,7 @@ double MedianMs(Opened& o, const std::string& entry) {
     const auto start = std::chrono::steady_clock::now();
     const auto result = engine.evaluate(entry, messages);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    if (!result) return -1;
+    if (!result || result->numbers.empty()) return -1;
   }
   std::nth_element(ms.begin(), ms.begin() + kRuns / 2, ms.end());
   return ms[kRuns / 2];
@@ -99,21 +92,17 @@ int main(int argc, char** argv) {
   }
   Opened global, document;
   if (!Open(docsDir, 0, global) || !Open(pagesDir, 1, document)) return 1;
-  const std::vector<std::string> terms = Terms(global.search.index, 4);
-  const std::vector<std::string> pageTerms = Terms(document.search.index, 1);
-  if (terms.size() < 4 || pageTerms.empty()) {
-    std::fprintf(stderr, "searchbench: the indexes hold too few terms\n");
-    return 1;
-  }
+  const std::string one = kTerms[0];
+  const std::string four = one + " " + kTerms[1] + " " + kTerms[2] + " " + kTerms[3];
   const uint64_t blocksBefore = global.search.index.blocksRead();
-  const double one = MedianMs(global, terms[0]);
+  const double oneMs = MedianMs(global, one);
   const uint64_t blocksPerTerm = (global.search.index.blocksRead() - blocksBefore) / kRuns;
-  const double four = MedianMs(global, terms[0] + " " + terms[1] + " " + terms[2] + " " + terms[3]);
-  const double page = MedianMs(document, pageTerms[0]);
-  std::printf("global_one_term: %.3f ms\n", one);
-  std::printf("global_four_terms: %.3f ms\n", four);
-  std::printf("document_one_term: %.3f ms\n", page);
+  const double fourMs = MedianMs(global, four);
+  const double pageMs = MedianMs(document, one);
+  std::printf("global_one_term: %.3f ms\n", oneMs);
+  std::printf("global_four_terms: %.3f ms\n", fourMs);
+  std::printf("document_one_term: %.3f ms\n", pageMs);
   std::printf("blocks_read_per_term: %llu blocks\n", static_cast<unsigned long long>(blocksPerTerm));
   if (!scratch.empty()) fs::remove_all(scratch);
-  return one < 0 || four < 0 || page < 0 ? 1 : 0;
+  return oneMs < 0 || fourMs < 0 || pageMs < 0 ? 1 : 0;
 }
