@@ -95,6 +95,13 @@ public:
   // the search, some lines remove them and run the rest again.
   Step remove(const std::vector<bool>& selected);
 
+  // Runs the keyword list again from its first line: the first plain or
+  // stop-word entry is a new search and each later one narrows it; acronym
+  // lines go with their entry. No box is shown for the new search. Used
+  // after Delete, after the limits changed, and on a global keyword list
+  // carried into a document. When it fails the search is cleared.
+  Step rerun();
+
   // The numbers of the current step, ascending.
   std::vector<uint16_t> results() const;
 
@@ -108,7 +115,6 @@ private:
   void applyLimits(std::vector<uint16_t>& numbers) const;
   bool newSearch(std::string_view entry, bool rerun, std::vector<Message>& messages, Evaluation& evaluation);
   bool narrow(std::string_view entry, std::vector<Message>& messages, Evaluation& evaluation);
-  Step rerun();
   void clear();
 
   SearchRecord& record_;

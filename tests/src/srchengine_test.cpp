@@ -250,6 +250,32 @@ TEST(SearchSteps, FailedRerunClearsTheSearch) {
   EXPECT_TRUE(lib.search.record.hits.empty());
 }
 
+TEST(SearchSteps, GlobalKeywordListCarriedIntoADocumentRunsAgainThere) {
+  Opened global(MasterWith(KeyTerms(), 2));
+  RunSteps(global, {{"pump | zulu", false, true, {1, 2, 3, 4, 5, 8}, ""}, {"valve", false, true, {1, 3, 5}, ""}});
+  // The document's own index: pump on pages 2 to 9, valve on odd pages.
+  Opened document(MasterWith({{"PUMP", Range(2, 9)}, {"VALVE", {1, 3, 5, 7, 9, 11}}, {"ZULU", {12}}}, 2));
+  document.search.record.kind = Kind::kDocument;
+  document.search.record.lowerLimit = 1;
+  document.search.record.upperLimit = 12;
+  document.search.record.keywords = global.search.record.keywords;
+  document.search.record.currentLevel = global.search.record.currentLevel;
+  Engine::Step step = document.engine->rerun();
+  EXPECT_TRUE(step.accepted);
+  EXPECT_EQ(document.engine->results(), (std::vector<uint16_t>{3, 5, 7, 9}));
+  EXPECT_EQ(document.search.record.currentLevel, 2);
+
+  // When no page satisfies the first line, the carried search is dropped
+  // without a box.
+  Opened other(MasterWith({{"SEAL", {1}}}, 2));
+  other.search.record.keywords = global.search.record.keywords;
+  step = other.engine->rerun();
+  EXPECT_FALSE(step.accepted);
+  EXPECT_TRUE(step.messages.empty());
+  EXPECT_TRUE(other.search.record.keywords.empty());
+  EXPECT_EQ(other.search.record.currentLevel, 0);
+}
+
 TEST(SearchSteps, DocumentSearchKeepsThePagesWithinItsLimits) {
   Opened lib(MasterWith({{"PAGE", Range(1, 60)}}, 4));
   lib.search.record.kind = Kind::kDocument;
