@@ -91,6 +91,18 @@ TEST_F(Libsearch, GlobalStepsAsJson) {
   EXPECT_EQ(out_.str(), expected);
 }
 
+TEST_F(Libsearch, StepsTheDialogWouldNotOfferAreRefused) {
+  ASSERT_EQ(run({"search", "--json", "--", library().string(), "seal", "", "@revert:1", "pump", "@revert:2"}), 0);
+  const std::string text = out_.str();
+  const std::string refusedAtOne = R"({"accepted": false, "level": 1, "hits": [1, 2])";
+  const std::string refusedAtTwo = R"({"accepted": false, "level": 2, "hits": [1])";
+  size_t at = text.find(refusedAtOne);
+  ASSERT_NE(at, std::string::npos) << text;
+  at = text.find(refusedAtOne, at + 1);  // Revert on the last step
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find(refusedAtTwo, at), std::string::npos) << text;
+}
+
 TEST_F(Libsearch, DocumentSearchAndReadableLines) {
   ASSERT_EQ(run({"search", "--doc", "2", "--", library().string(), "| valve", "zzz"}), 0) << err_.str();
   const std::string text = out_.str();
@@ -131,7 +143,7 @@ TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
       {{"search", "--", old.string(), "seal"}, 2},
       {{"search", "--doc", "4", "--", lib, "seal"}, 2},
       {{"search", "--", lib}, 0},
-      {{"search", lib, "@revert:3", "@delete:2"}, 0},  // refused steps still run
+      {{"search", lib, "@revert:3", "@delete:2", ""}, 0},  // refused steps still run
   };
   for (const Case& c : cases) {
     std::string line;

@@ -257,13 +257,18 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
   for (size_t i = 0; i < steps.size(); ++i) {
     const StepArg& a = steps[i];
     srch::Engine::Step step;
+    // Steps the dialog would not let the user take (Add with an empty
+    // Keyword field, Revert on the list's last step) are refused unrun.
     switch (a.kind) {
-      case StepArg::kAdd: step = engine.add(a.entry, false); break;
-      case StepArg::kNew: step = engine.add(a.entry, true); break;
+      case StepArg::kAdd:
+      case StepArg::kNew:
+        if (!a.entry.empty()) step = engine.add(a.entry, a.kind == StepArg::kNew);
+        break;
       case StepArg::kRevert: {
         const std::vector<bool> lines = LinesOf(search.record.keywords, a.steps);
-        const auto line = std::find(lines.begin(), lines.end(), true);
-        if (line != lines.end()) step = engine.revert(static_cast<size_t>(line - lines.begin()));
+        const auto last = std::find(lines.rbegin(), lines.rend(), true);
+        if (last != lines.rend() && last != lines.rbegin())
+          step = engine.revert(static_cast<size_t>(lines.rend() - last) - 1);
         break;
       }
       case StepArg::kDelete: step = engine.remove(LinesOf(search.record.keywords, a.steps)); break;
