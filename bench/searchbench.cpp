@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch);
     docsDir = scratch / "docs";
     pagesDir = scratch / "pages";
-    for (const auto& [manifest, dir] : {std::pair{LargeDocsManifest(16000), docsDir}, {LargePagesManifest(2000), pagesDir}}) {
+    for (const auto& [manifest, dir] :
+         {std::pair{LargeDocsManifest(16000), docsDir}, {LargePagesManifest(2000), pagesDir}}) {
       if (std::string error = BuildLibrary(manifest, dir.string(), BuildOptions{}); !error.empty()) {
         std::fprintf(stderr, "searchbench: %s\n", error.c_str());
         return 1;

@@ -32,7 +32,7 @@ struct Entry {
 };
 
 class KeywordList {
-public:
+ public:
   static constexpr size_t kEmptySize = 10;
   static constexpr size_t kEndEntrySize = 8;
 
@@ -54,7 +54,8 @@ public:
   // error id when the words have more positions than an entry records (408)
   // or the list would pass the 64 KB its size word counts (404); the list
   // is then as it was.
-  int append(std::string_view text, uint8_t previousLevel, uint8_t kind, uint16_t acronym, const StopWords& stopWords);
+  int append(std::string_view text, uint8_t previousLevel, uint8_t kind, uint16_t acronym,
+             const StopWords& stopWords);
 
   // Gives every entry except acronym lines without positions the number of
   // plain and stop-word entries up to it; returns that number for the last.
@@ -65,7 +66,7 @@ public:
   // Removes the entries whose flag is set and renumbers.
   void removeSelected(const std::vector<bool>& selected);
 
-private:
+ private:
   uint16_t get16(size_t at) const;
   void put16(size_t at, uint16_t value);
   void index();  // fills starts_ from the next-entry words

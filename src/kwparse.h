@@ -20,7 +20,7 @@ constexpr size_t kKeywordFieldMax = 35;
 // pair (count, offset of the list), then the lists of upper-case words of
 // that length, back to back, in ascending byte order.
 class StopWords {
-public:
+ public:
   StopWords() = default;
   // `table` as stored (big-endian); `pairs` is n.
   StopWords(std::vector<uint8_t> table, uint16_t pairs) : table_(std::move(table)), pairs_(pairs) {}
@@ -30,7 +30,7 @@ public:
   // table ends where the table ends.
   bool contains(std::string_view upperTerm) const;
 
-private:
+ private:
   std::vector<uint8_t> table_;
   uint16_t pairs_ = 0;
 };

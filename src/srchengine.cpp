@@ -61,7 +61,8 @@ void Engine::applyLimits(std::vector<uint16_t>& numbers) const {
   }
 }
 
-std::optional<std::vector<uint16_t>> Engine::termList(const std::string& term, std::vector<Message>& messages) {
+std::optional<std::vector<uint16_t>> Engine::termList(const std::string& term,
+                                                      std::vector<Message>& messages) {
   std::optional<TermInfo> found;
   std::vector<uint16_t> numbers;
   int error = index_.lookup(term, found);
@@ -128,7 +129,8 @@ std::vector<uint16_t> Engine::results() const {
   return numbers;
 }
 
-bool Engine::newSearch(std::string_view entry, bool rerun, std::vector<Message>& messages, Evaluation& evaluation) {
+bool Engine::newSearch(std::string_view entry, bool rerun, std::vector<Message>& messages,
+                       Evaluation& evaluation) {
   std::optional<Evaluation> e = evaluate(entry, messages);
   if (!e) return false;
   evaluation = std::move(*e);
@@ -232,7 +234,8 @@ void Engine::clear() {
 
 Engine::Step Engine::remove(const std::vector<bool>& selected) {
   const size_t lines = record_.keywords.size();
-  const size_t chosen = static_cast<size_t>(std::count(selected.begin(), selected.begin() + std::min(selected.size(), lines), true));
+  const size_t chosen = static_cast<size_t>(
+      std::count(selected.begin(), selected.begin() + std::min(selected.size(), lines), true));
   if (chosen == 0) return {};
   if (chosen == lines) {
     clear();

@@ -76,7 +76,7 @@ struct Evaluation {
 };
 
 class Engine {
-public:
+ public:
   Engine(SearchRecord& record, KeywordIndex& index, const kw::StopWords& stopWords)
       : record_(record), index_(index), stopWords_(stopWords) {}
 
@@ -110,7 +110,7 @@ public:
   // a failed read ends it with nothing and its error in `messages`.
   std::optional<Evaluation> evaluate(std::string_view entry, std::vector<Message>& messages);
 
-private:
+ private:
   std::optional<std::vector<uint16_t>> termList(const std::string& term, std::vector<Message>& messages);
   void applyLimits(std::vector<uint16_t>& numbers) const;
   bool newSearch(std::string_view entry, bool rerun, std::vector<Message>& messages, Evaluation& evaluation);

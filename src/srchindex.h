@@ -16,7 +16,7 @@ namespace srch {
 
 // Where the bytes of an index file come from.
 class ByteSource {
-public:
+ public:
   virtual ~ByteSource() = default;
   virtual uint64_t size() const = 0;
   // Reads exactly `out.size()` bytes at `offset`; false on any shortfall.
@@ -24,18 +24,18 @@ public:
 };
 
 class MemorySource : public ByteSource {
-public:
+ public:
   explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint64_t size() const override { return bytes_.size(); }
   bool read(uint64_t offset, std::span<uint8_t> out) override;
 
-private:
+ private:
   std::span<const uint8_t> bytes_;
 };
 
 // A file opened for reading; its size is taken once, when it is opened.
 class FileSource : public ByteSource {
-public:
+ public:
   FileSource() = default;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -44,7 +44,7 @@ public:
   uint64_t size() const override { return size_; }
   bool read(uint64_t offset, std::span<uint8_t> out) override;
 
-private:
+ private:
   std::FILE* file_ = nullptr;
   uint64_t size_ = 0;
 };
@@ -78,7 +78,7 @@ struct TermInfo {
 int CompareKey(std::string_view term, std::span<const uint8_t> key);
 
 class KeywordIndex {
-public:
+ public:
   // Reads the directory. Returns 0, or the error id: 417 when the directory
   // lies outside the file, 402 when it has no end entry.
   int open(ByteSource& source, const IndexDescriptor& d);
@@ -99,7 +99,7 @@ public:
   // How many blocks were read since the index was opened.
   uint64_t blocksRead() const { return blocksRead_; }
 
-private:
+ private:
   int findInBlock(size_t block, std::string_view term, std::optional<TermInfo>& found);
   std::span<const uint8_t> key(size_t i) const;
   uint32_t offset(size_t i) const;

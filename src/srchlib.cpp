@@ -13,7 +13,8 @@ namespace {
 // Both headers carry the index and acronym values under the same names.
 template <class Header>
 IndexDescriptor Descriptor(const Header& h) {
-  return {h.termsPerBlock, h.termsInLastBlock, h.directoryEntries, h.directoryOffset, h.blockBase, h.postingsBase};
+  return {h.termsPerBlock,   h.termsInLastBlock, h.directoryEntries,
+          h.directoryOffset, h.blockBase,        h.postingsBase};
 }
 
 template <class Header>
@@ -73,11 +74,13 @@ std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& 
   const uint64_t at = uint64_t{h.recordsOffset} + uint64_t(number - 1) * h.recordSize;
   if (!library.file->read(at, bytes) || !qdi::ParseDocumentRecord(bytes, h, record))
     return "the record of document " + std::to_string(number) + " cannot be read";
-  if (!qdoc::NameStaysInLibrary(record.fileName)) return "document " + std::to_string(number) + " has no valid file name";
+  if (!qdoc::NameStaysInLibrary(record.fileName))
+    return "document " + std::to_string(number) + " has no valid file name";
   return {};
 }
 
-std::vector<std::string> DocumentFileCandidates(const Library& library, int number, const std::string& fileName) {
+std::vector<std::string> DocumentFileCandidates(const Library& library, int number,
+                                                const std::string& fileName) {
   std::vector<std::string> candidates;
   for (bool upper : {false, true}) {
     std::string relative = qdoc::VolumePath(fileName, number - 1, library.header.documentsPerVolume, upper);

@@ -48,7 +48,8 @@ std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& 
 // The paths below the library directory, '/'-separated, where the viewer
 // looks for document `number`'s file: its volume directory in lower and in
 // upper case, each with the file's own extension and with DOC and doc.
-std::vector<std::string> DocumentFileCandidates(const Library& library, int number, const std::string& fileName);
+std::vector<std::string> DocumentFileCandidates(const Library& library, int number,
+                                                const std::string& fileName);
 
 // The document search of a document file: absolute pages from 1 to its
 // page count.

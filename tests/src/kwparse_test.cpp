@@ -1,10 +1,10 @@
-#include "src/kwlist.h"
 #include "src/kwparse.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "src/kwlist.h"
 #include "tools/mklib/words.h"
 
 namespace kw {
@@ -26,10 +26,11 @@ TEST(StopWords, OneCharacterTermsAlwaysAndEveryListOfTheTable) {
     const char* term;
     bool stop;
   } cases[] = {
-      {"A", true},      {"X", true},       {"", true},      {"AN", true},     {"OF", true},
-      {"AM", false},    {"THE", true},     {"TH", false},   {"THEM", false},  {"FROM", true},
-      {"WHICH", true},  // the longest list, length n + 1
-      {"WHICHX", false}, {"ZZZ", false},   {"AAA", false},
+      {"A", true},       {"X", true},    {"", true},      {"AN", true},   {"OF", true},    {"AM", false},
+      {"THE", true},     {"TH", false},  {"THEM", false}, {"FROM", true}, {"WHICH", true},  // the longest
+                                                                                            // list, length n
+                                                                                            // + 1
+      {"WHICHX", false}, {"ZZZ", false}, {"AAA", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -56,7 +57,8 @@ TEST(NextToken, OperatorsNeedASpaceAfterThem) {
       {"pump | valve", {{TokenKind::kTerm, "PUMP"}, {TokenKind::kOr, ""}, {TokenKind::kTerm, "VALVE"}}},
       {"pump |valve", {{TokenKind::kTerm, "PUMP"}, {TokenKind::kTerm, "|VALVE"}}},
       {"  a & Seal|", {{TokenKind::kStopWord, "A"}, {TokenKind::kAnd, ""}, {TokenKind::kTerm, "SEAL|"}}},
-      {"the HP-40 pump,", {{TokenKind::kStopWord, "THE"}, {TokenKind::kTerm, "HP-40"}, {TokenKind::kTerm, "PUMP,"}}},
+      {"the HP-40 pump,",
+       {{TokenKind::kStopWord, "THE"}, {TokenKind::kTerm, "HP-40"}, {TokenKind::kTerm, "PUMP,"}}},
       {"   ", {}},
       {"|", {{TokenKind::kStopWord, "|"}}},  // without a space after it, a one-character term
   };
@@ -153,7 +155,9 @@ TEST(KeywordList, RefusesEntriesItCannotRecordAndDamagedBlocks) {
     const char* what;
     size_t at;
     uint8_t value;
-  } damages[] = {{"size", 0, 99}, {"next entry backwards", 2, 1}, {"next entry past the end", 2, 200},
+  } damages[] = {{"size", 0, 99},
+                 {"next entry backwards", 2, 1},
+                 {"next entry past the end", 2, 200},
                  {"positions past the entry", 4, 9}};
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);

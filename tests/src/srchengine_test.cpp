@@ -1,10 +1,10 @@
 #include "src/srchengine.h"
-#include "src/srchlib.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include "src/srchlib.h"
 #include "tools/mklib/masterfile.h"
 
 namespace srch {
@@ -18,7 +18,8 @@ std::vector<uint16_t> Range(uint16_t first, uint16_t last) {
 
 // A library written by the builder's master index writer: its documents
 // carry only numbers, its terms are exactly the ones a test needs.
-std::vector<uint8_t> MasterWith(std::vector<IndexTerm> terms, uint16_t termsPerBlock, uint16_t documents = 2100) {
+std::vector<uint8_t> MasterWith(std::vector<IndexTerm> terms, uint16_t termsPerBlock,
+                                uint16_t documents = 2100) {
   MasterIndexData m;
   m.date = "961231";
   m.version = "1.5";
@@ -26,8 +27,10 @@ std::vector<uint8_t> MasterWith(std::vector<IndexTerm> terms, uint16_t termsPerB
   m.functions = {"Maintenance"};
   m.types = {"Manual"};
   m.stopWords = {"AN", "OF", "THE", "WITH"};
-  for (uint16_t k = 1; k <= documents; ++k) m.documents.push_back({"D" + std::to_string(k), "", "Doc", 1, 1, "d.doc"});
-  std::sort(terms.begin(), terms.end(), [](const IndexTerm& a, const IndexTerm& b) { return a.term < b.term; });
+  for (uint16_t k = 1; k <= documents; ++k)
+    m.documents.push_back({"D" + std::to_string(k), "", "Doc", 1, 1, "d.doc"});
+  std::sort(terms.begin(), terms.end(),
+            [](const IndexTerm& a, const IndexTerm& b) { return a.term < b.term; });
   m.terms = std::move(terms);
   m.termsPerBlock = termsPerBlock;
   std::string error;
@@ -58,8 +61,9 @@ struct Opened {
 // the 14-character term ends block 0 and the block after it is keyed with
 // the first 12 characters of the next term.
 std::vector<IndexTerm> KeyTerms() {
-  return {{"ALPHA", {1, 2}},         {"INTERCONNECTED", {3}}, {"INTERCONNECTION", {4}}, {"INTERCONNECTS", {5}},
-          {"PUMP", {1, 2, 3, 4, 5}}, {"SEAL", {2, 4, 6}},     {"VALVE", {1, 3, 5, 7}},  {"ZULU", {8}}};
+  return {
+      {"ALPHA", {1, 2}},         {"INTERCONNECTED", {3}}, {"INTERCONNECTION", {4}}, {"INTERCONNECTS", {5}},
+      {"PUMP", {1, 2, 3, 4, 5}}, {"SEAL", {2, 4, 6}},     {"VALVE", {1, 3, 5, 7}},  {"ZULU", {8}}};
 }
 
 TEST(SearchLookup, TermsAroundTwelveCharacterKeys) {
@@ -68,8 +72,8 @@ TEST(SearchLookup, TermsAroundTwelveCharacterKeys) {
     const char* entry;
     std::vector<uint16_t> numbers;
   } cases[] = {
-      {"AARDVARK", {}},        {"alpha", {1, 2}},      {"InterConnected", {3}}, {"interconnection", {4}},
-      {"interconnects", {5}},  {"interconnect", {}},  {"zulu", {8}},           {"zzz", {}},
+      {"AARDVARK", {}},       {"alpha", {1, 2}},    {"InterConnected", {3}}, {"interconnection", {4}},
+      {"interconnects", {5}}, {"interconnect", {}}, {"zulu", {8}},           {"zzz", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -129,16 +133,16 @@ TEST(SearchEvaluate, AndBindsTighterThanOrAndSyntaxErrorsGoOn) {
     std::vector<uint16_t> numbers;
     size_t syntaxErrors;
   } cases[] = {
-      {"pump seal | valve zulu", {2, 4}, 0},   // (pump and seal) or (valve and zulu)
+      {"pump seal | valve zulu", {2, 4}, 0},  // (pump and seal) or (valve and zulu)
       {"pump seal | valve alpha", {1, 2, 4}, 0},
       {"pump & valve", {1, 3, 5}, 0},
-      {"| pump", {1, 2, 3, 4, 5}, 1},          // a bar at the start
+      {"| pump", {1, 2, 3, 4, 5}, 1},  // a bar at the start
       {"& seal", {2, 4, 6}, 1},
-      {"seal | | zulu", {2, 4, 6, 8}, 1},      // two bars in a row
-      {"the | seal", {2, 4, 6}, 0},            // after a stop word: no error
+      {"seal | | zulu", {2, 4, 6, 8}, 1},  // two bars in a row
+      {"the | seal", {2, 4, 6}, 0},        // after a stop word: no error
       {"of & | seal", {2, 4, 6}, 0},
-      {"pump |seal", {}, 0},                   // "|SEAL" is a term
-      {"pump the valve", {1, 3, 5}, 0},        // the stop word does not end the group
+      {"pump |seal", {}, 0},             // "|SEAL" is a term
+      {"pump the valve", {1, 3, 5}, 0},  // the stop word does not end the group
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -174,18 +178,30 @@ TEST(SearchSteps, FirstStepLimitAndRefusedStepsKeepTheSearch) {
   terms.push_back({"MANY", Range(1, 1999)});
   terms.push_back({"TOOMANY", Range(1, 2000)});
   Opened lib(MasterWith(terms, 4));
-  RunSteps(lib, {
-      {"pump", false, true, {1, 2, 3, 4, 5}, ""},
-      {"seal", false, true, {2, 4}, ""},
-      {"toomany", true, false, {2, 4}, "List Too Large!: Sorry, the list of 2000 Elements is too large to display."},
-      {"zzz", true, false, {2, 4}, "Empty list!: Sorry, the list is empty. Please try something else."},
-      {"   ", true, false, {2, 4}, "Empty list!: Sorry, the list is empty. Please try something else."},
-      {"the of", true, false, {2, 4},
-       "STOPWORD PROBLEM:  Sorry, an Entry of just STOP Words Will Create an Empty Keyword List"},
-      {"the of", false, false, {2, 4},
-       "STOPWORD EMPTY LIST PROBLEM: Sorry, STOP WORD Entries Create an Empty Keyword List"},
-      {"zulu", false, true, {}, ""},  // narrowing to nothing is a step
-  });
+  RunSteps(
+      lib,
+      {
+          {"pump", false, true, {1, 2, 3, 4, 5}, ""},
+          {"seal", false, true, {2, 4}, ""},
+          {"toomany",
+           true,
+           false,
+           {2, 4},
+           "List Too Large!: Sorry, the list of 2000 Elements is too large to display."},
+          {"zzz", true, false, {2, 4}, "Empty list!: Sorry, the list is empty. Please try something else."},
+          {"   ", true, false, {2, 4}, "Empty list!: Sorry, the list is empty. Please try something else."},
+          {"the of",
+           true,
+           false,
+           {2, 4},
+           "STOPWORD PROBLEM:  Sorry, an Entry of just STOP Words Will Create an Empty Keyword List"},
+          {"the of",
+           false,
+           false,
+           {2, 4},
+           "STOPWORD EMPTY LIST PROBLEM: Sorry, STOP WORD Entries Create an Empty Keyword List"},
+          {"zulu", false, true, {}, ""},  // narrowing to nothing is a step
+      });
   EXPECT_EQ(lib.search.record.currentLevel, 3);
   EXPECT_EQ(lib.search.record.keywords.size(), 3u);
   EXPECT_EQ(CountLabel(Kind::kGlobal, lib.engine->results().size()), "Documents &Found: 0");
@@ -252,7 +268,8 @@ TEST(SearchSteps, FailedRerunClearsTheSearch) {
 
 TEST(SearchSteps, GlobalKeywordListCarriedIntoADocumentRunsAgainThere) {
   Opened global(MasterWith(KeyTerms(), 2));
-  RunSteps(global, {{"pump | zulu", false, true, {1, 2, 3, 4, 5, 8}, ""}, {"valve", false, true, {1, 3, 5}, ""}});
+  RunSteps(global,
+           {{"pump | zulu", false, true, {1, 2, 3, 4, 5, 8}, ""}, {"valve", false, true, {1, 3, 5}, ""}});
   // The document's own index: pump on pages 2 to 9, valve on odd pages.
   Opened document(MasterWith({{"PUMP", Range(2, 9)}, {"VALVE", {1, 3, 5, 7, 9, 11}}, {"ZULU", {12}}}, 2));
   document.search.record.kind = Kind::kDocument;

@@ -33,7 +33,7 @@ DocumentSpec Typeset(const std::string& number, const std::string& title, const 
 // Three documents on two volumes, written by the library builder once for
 // all tests.
 class Libsearch : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     dir_ = new ScratchDir("libsearch");
     Manifest m;
@@ -68,8 +68,8 @@ protected:
 ScratchDir* Libsearch::dir_ = nullptr;
 
 TEST_F(Libsearch, GlobalStepsAsJson) {
-  ASSERT_EQ(run({"search", "--json", "--", library().string(), "seal", "PUMP", "@revert:1", "@new:valve | filter",
-                 "the", "@delete:1"}),
+  ASSERT_EQ(run({"search", "--json", "--", library().string(), "seal", "PUMP", "@revert:1",
+                 "@new:valve | filter", "the", "@delete:1"}),
             0)
       << err_.str();
   const std::string seal = R"({"kind": 0, "level": 1, "text": "seal", "acronym": 0, "positions": [[12, 4]]})";
@@ -78,13 +78,20 @@ TEST_F(Libsearch, GlobalStepsAsJson) {
       R"({"kind": 0, "level": 1, "text": "valve | filter", "acronym": 0, "positions": [[16, 5], [24, 6]]})";
   const std::string expected =
       R"({"messages": [], "limited_documents": null, "expand": false, "steps": [)"
-      R"({"accepted": true, "level": 1, "hits": [1, 2], "count": 2, "keywords": [)" + seal + R"(], "messages": []}, )"
-      R"({"accepted": true, "level": 2, "hits": [1], "count": 1, "keywords": [)" + seal + ", " + pump +
+      R"({"accepted": true, "level": 1, "hits": [1, 2], "count": 2, "keywords": [)" +
+      seal +
       R"(], "messages": []}, )"
-      R"({"accepted": true, "level": 1, "hits": [1, 2], "count": 2, "keywords": [)" + seal + R"(], "messages": []}, )"
-      R"({"accepted": true, "level": 1, "hits": [2, 3], "count": 2, "keywords": [)" + orLine +
+      R"({"accepted": true, "level": 2, "hits": [1], "count": 1, "keywords": [)" +
+      seal + ", " + pump +
       R"(], "messages": []}, )"
-      R"({"accepted": false, "level": 1, "hits": [2, 3], "count": 2, "keywords": [)" + orLine +
+      R"({"accepted": true, "level": 1, "hits": [1, 2], "count": 2, "keywords": [)" +
+      seal +
+      R"(], "messages": []}, )"
+      R"({"accepted": true, "level": 1, "hits": [2, 3], "count": 2, "keywords": [)" +
+      orLine +
+      R"(], "messages": []}, )"
+      R"({"accepted": false, "level": 1, "hits": [2, 3], "count": 2, "keywords": [)" +
+      orLine +
       R"(], "messages": [{"caption": "STOPWORD EMPTY LIST PROBLEM", "text": "Sorry, STOP WORD Entries Create an Empty Keyword List"}]}, )"
       R"({"accepted": true, "level": 0, "hits": [], "count": 0, "keywords": [], "messages": []}]})"
       "\n";
@@ -92,7 +99,8 @@ TEST_F(Libsearch, GlobalStepsAsJson) {
 }
 
 TEST_F(Libsearch, StepsTheDialogWouldNotOfferAreRefused) {
-  ASSERT_EQ(run({"search", "--json", "--", library().string(), "seal", "", "@revert:1", "pump", "@revert:2"}), 0);
+  ASSERT_EQ(run({"search", "--json", "--", library().string(), "seal", "", "@revert:1", "pump", "@revert:2"}),
+            0);
   const std::string text = out_.str();
   const std::string refusedAtOne = R"({"accepted": false, "level": 1, "hits": [1, 2])";
   const std::string refusedAtTwo = R"({"accepted": false, "level": 2, "hits": [1])";
@@ -106,7 +114,9 @@ TEST_F(Libsearch, StepsTheDialogWouldNotOfferAreRefused) {
 TEST_F(Libsearch, DocumentSearchAndReadableLines) {
   ASSERT_EQ(run({"search", "--doc", "2", "--", library().string(), "| valve", "zzz"}), 0) << err_.str();
   const std::string text = out_.str();
-  EXPECT_NE(text.find("step 1: | valve\n  accepted, level 1, Pages Found: 2\n  hits: 1 2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("step 1: | valve\n  accepted, level 1, Pages Found: 2\n  hits: 1 2\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("  error 409: Syntax error.\n"), std::string::npos) << text;
   EXPECT_NE(text.find("step 2: zzz\n  accepted, level 2, Pages Found: 0\n"), std::string::npos) << text;
 
@@ -124,7 +134,9 @@ TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
   const fs::path old = dir_->path() / "old";
   fs::create_directories(old);
   fs::copy_file(library() / "CDMASTER.QDI", old / "CDMASTER.QDI", fs::copy_options::overwrite_existing);
-  std::fstream(old / "CDMASTER.QDI", std::ios::in | std::ios::out | std::ios::binary).seekp(8).write("0.9\0\0\0", 6);
+  std::fstream(old / "CDMASTER.QDI", std::ios::in | std::ios::out | std::ios::binary)
+      .seekp(8)
+      .write("0.9\0\0\0", 6);
   const std::string lib = library().string();
   struct Case {
     std::vector<std::string> args;

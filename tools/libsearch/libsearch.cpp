@@ -41,7 +41,8 @@ bool NotYet(const std::string& arg) {
 }
 
 std::optional<int> Number(const std::string& text) {
-  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   return std::atoi(text.c_str());
 }
@@ -84,7 +85,8 @@ std::string ParseStep(const std::string& arg, StepArg& step) {
     size_t at = 0;
     while (true) {
       const size_t comma = list.find(',', at);
-      std::optional<int> n = Number(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      std::optional<int> n =
+          Number(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
       if (!n || *n < 1) return "a step number from 1 is needed in " + arg;
       step.steps.push_back(*n);
       if (comma == std::string::npos) return {};
@@ -163,8 +165,8 @@ void WriteJson(std::ostream& out, const std::vector<StepReport>& steps) {
   out << "{\"messages\": [], \"limited_documents\": null, \"expand\": false, \"steps\": [";
   for (size_t s = 0; s < steps.size(); ++s) {
     const StepReport& r = steps[s];
-    out << (s ? ", " : "") << "{\"accepted\": " << (r.accepted ? "true" : "false") << ", \"level\": " << r.level
-        << ", \"hits\": [";
+    out << (s ? ", " : "") << "{\"accepted\": " << (r.accepted ? "true" : "false")
+        << ", \"level\": " << r.level << ", \"hits\": [";
     for (size_t k = 0; k < r.hits.size(); ++k) out << (k ? ", " : "") << r.hits[k];
     out << "], \"count\": " << r.hits.size() << ", \"keywords\": [";
     for (size_t k = 0; k < r.keywords.size(); ++k) {
@@ -182,8 +184,8 @@ void WriteJson(std::ostream& out, const std::vector<StepReport>& steps) {
       if (m.error)
         out << "{\"error\": " << m.error << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
       else
-        out << "{\"caption\": " << Quote(srch::MessageCaption(m)) << ", \"text\": " << Quote(srch::MessageText(m))
-            << "}";
+        out << "{\"caption\": " << Quote(srch::MessageCaption(m))
+            << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
     }
     out << "]}";
   }
@@ -244,11 +246,12 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
   if (!master) {
     problem = "no master index CDMASTER.QDI";
   } else if (problem = srch::OpenLibrary(std::move(master), library); problem.empty()) {
-    problem = o.document ? OpenDocument(library, dir, o.document, search) : srch::OpenGlobalSearch(library, search);
+    problem =
+        o.document ? OpenDocument(library, dir, o.document, search) : srch::OpenGlobalSearch(library, search);
   }
   if (!problem.empty()) {
-    err << "libsearch: " << o.library << (o.document ? " document " + std::to_string(o.document) : "")
-        << ": " << problem << "\n";
+    err << "libsearch: " << o.library << (o.document ? " document " + std::to_string(o.document) : "") << ": "
+        << problem << "\n";
     return 2;
   }
 
@@ -271,10 +274,14 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
           step = engine.revert(static_cast<size_t>(lines.rend() - last) - 1);
         break;
       }
-      case StepArg::kDelete: step = engine.remove(LinesOf(search.record.keywords, a.steps)); break;
+      case StepArg::kDelete:
+        step = engine.remove(LinesOf(search.record.keywords, a.steps));
+        break;
     }
-    StepReport r{o.entries[i], step.accepted, search.record.currentLevel, engine.results(), {}, step.messages};
-    for (size_t k = 0; k < search.record.keywords.size(); ++k) r.keywords.push_back(search.record.keywords.entry(k));
+    StepReport r{o.entries[i], step.accepted, search.record.currentLevel, engine.results(),
+                 {},           step.messages};
+    for (size_t k = 0; k < search.record.keywords.size(); ++k)
+      r.keywords.push_back(search.record.keywords.entry(k));
     reports.push_back(std::move(r));
   }
   if (o.json)
