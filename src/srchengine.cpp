@@ -252,6 +252,9 @@ Engine::Step Engine::rerun() {
   for (size_t i = 0; i < keywords.size(); ++i) {
     const kw::Entry line = keywords.entry(i);
     if (line.kind != kw::kPlainEntry && line.kind != kw::kStopWordEntry) continue;
+    // A level is one byte; the list's own append refuses a 256th step, so
+    // only a list made elsewhere can get here.
+    if (level == 0xFF) break;
     Evaluation evaluation;
     if (level == 0) {
       if (!newSearch(line.text, true, step.messages, evaluation)) {
