@@ -58,6 +58,17 @@
 #define IDS_PAGEFILE_NOPAGES 451
 #define IDS_NO_DIRECTORY 452
 
+// Boxes of the keyword search: texts and their captions.
+#define IDS_STOPWORD_ENTRY 470     // " Sorry, an Entry of just STOP Words %s"
+#define IDS_STOPWORD_FILL 471
+#define IDS_STOPWORD_CAPTION 472
+#define IDS_LIST_EMPTY 473
+#define IDS_LIST_EMPTY_CAPTION 474
+#define IDS_LIST_TOO_LARGE 475
+#define IDS_LIST_TOO_LARGE_CAPTION 476
+#define IDS_STOPWORD_NARROW 477
+#define IDS_STOPWORD_NARROW_CAPTION 478
+
 // Menu commands.
 #define CMD_ABOUT 200
 #define CMD_OPEN 257

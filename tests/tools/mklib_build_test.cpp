@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "tools/mklib/cgmscan.h"
 #include "tools/mklib/docfile.h"
 #include "tools/mklib/masterfile.h"
+#include "tests/tools/scratchdir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,28 +21,6 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// A unique suffix, so that test runs at the same time (several build trees)
-// never share a scratch directory.
-std::string UniqueSuffix() {
-  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return std::to_string(std::random_device{}()) + "_" + std::to_string(ticks);
-}
-
-// A scratch directory per test, removed afterwards.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& name)
-      : path_(fs::temp_directory_path() / ("mklib_test_" + name + "_" + UniqueSuffix())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Three pictures; the second holds a long polyline, so that the third starts
 // more than 30720 bytes after it.

@@ -1,0 +1,106 @@
+#include "src/srchlib.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "res/resource.h"
+#include "src/rcstring.h"
+
+namespace srch {
+
+namespace {
+
+// Both headers carry the index and acronym values under the same names.
+template <class Header>
+IndexDescriptor Descriptor(const Header& h) {
+  return {h.termsPerBlock,   h.termsInLastBlock, h.directoryEntries,
+          h.directoryOffset, h.blockBase,        h.postingsBase};
+}
+
+template <class Header>
+SearchRecord RecordOf(Kind kind, uint16_t lowerLimit, uint16_t upperLimit, const Header& h) {
+  SearchRecord record;
+  record.kind = kind;
+  record.listMode = kind == Kind::kGlobal ? 7 : 0;
+  record.lowerLimit = lowerLimit;
+  record.upperLimit = upperLimit;
+  record.descriptor = Descriptor(h);
+  record.acronymA = h.acronymA;
+  record.acronymB = h.acronymB;
+  record.acronymC = h.acronymC;
+  return record;
+}
+
+std::string OpenIndex(OpenSearch& search) {
+  if (search.record.descriptor.directoryEntries < 2) return "the keyword index is empty";
+  if (int error = search.index.open(*search.file, search.record.descriptor))
+    return std::string("the keyword index cannot be read: ") + RcString(error);
+  return {};
+}
+
+}  // namespace
+
+IndexDescriptor DescriptorOf(const qdi::MasterHeader& h) { return Descriptor(h); }
+IndexDescriptor DescriptorOf(const qdoc::Header& h) { return Descriptor(h); }
+
+std::string OpenLibrary(std::unique_ptr<ByteSource> file, Library& library) {
+  std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
+  if (!file->read(0, bytes) || !qdi::ParseMasterHeader(bytes, library.header)) return "not a master index";
+  if (qdi::ParseVersion(library.header.versionText).major < 1) return RcString(ERR_VERSION);
+  const qdi::LayoutFault fault = qdi::CheckMasterLayout(library.header, file->size());
+  if (fault != qdi::LayoutFault::kNone) return qdi::LayoutFaultText(fault);
+  std::vector<uint8_t> table;
+  if (library.header.stopWordPairs > 0) {
+    table.resize(library.header.stopWordSize);
+    if (!file->read(library.header.stopWordOffset, table)) return "the stop-word table cannot be read";
+  }
+  library.stopWords = kw::StopWords(std::move(table), library.header.stopWordPairs);
+  library.file = std::move(file);
+  return {};
+}
+
+std::string OpenGlobalSearch(Library& library, OpenSearch& search) {
+  const qdi::MasterHeader& h = library.header;
+  if (!h.hasKeywordIndex) return "the library has no keyword index";
+  search.file = library.file.get();
+  search.record = RecordOf(Kind::kGlobal, 0, h.documentCount, h);
+  return OpenIndex(search);
+}
+
+std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& record) {
+  const qdi::MasterHeader& h = library.header;
+  if (number < 1 || number > h.documentCount) return "no document " + std::to_string(number);
+  std::vector<uint8_t> bytes(h.recordSize);
+  const uint64_t at = uint64_t{h.recordsOffset} + uint64_t(number - 1) * h.recordSize;
+  if (!library.file->read(at, bytes) || !qdi::ParseDocumentRecord(bytes, h, record))
+    return "the record of document " + std::to_string(number) + " cannot be read";
+  if (!qdoc::NameStaysInLibrary(record.fileName))
+    return "document " + std::to_string(number) + " has no valid file name";
+  return {};
+}
+
+std::vector<std::string> DocumentFileCandidates(const Library& library, int number,
+                                                const std::string& fileName) {
+  std::vector<std::string> candidates;
+  for (bool upper : {false, true}) {
+    std::string relative = qdoc::VolumePath(fileName, number - 1, library.header.documentsPerVolume, upper);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    for (const char* extension : {"", "DOC", "doc"})
+      candidates.push_back(*extension ? qdoc::WithExtension(relative, extension) : relative);
+  }
+  return candidates;
+}
+
+std::string OpenDocumentSearch(std::unique_ptr<ByteSource> file, OpenSearch& search) {
+  std::vector<uint8_t> bytes(qdoc::kHeaderSize);
+  qdoc::Header h;
+  if (!file->read(0, bytes) || !qdoc::ParseHeader(bytes, h)) return "not a document file";
+  if (std::string fault = qdoc::CheckLayout(h, file->size()); !fault.empty()) return fault;
+  if (!h.hasKeywordIndex) return "the document has no keyword index";
+  search.owned = std::move(file);
+  search.file = search.owned.get();
+  search.record = RecordOf(Kind::kDocument, 1, h.pageCount, h);
+  return OpenIndex(search);
+}
+
+}  // namespace srch

@@ -1,0 +1,292 @@
+#include "tools/libsearch/libsearch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "src/srchlib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: libsearch search [--json] [--doc N] -- LIBDIR ENTRY...\n"
+    "  ENTRY is a keyword entry (the Add button), or @new:ENTRY, @revert:S or @delete:S[,S...]\n";
+
+struct StepArg {
+  enum Kind { kAdd, kNew, kRevert, kDelete } kind = kAdd;
+  std::string entry;
+  std::vector<int> steps;
+};
+
+struct Options {
+  bool json = false;
+  int document = 0;  // 0: the global search
+  std::string library;
+  std::vector<std::string> entries;
+};
+
+// Options and steps that arrive with the search limits and acronyms.
+bool NotYet(const std::string& arg) {
+  for (const char* name : {"--limits", "--functions", "--types", "--expand-acronyms"}) {
+    const std::string n = name;
+    if (arg == n || arg.rfind(n + "=", 0) == 0) return true;
+  }
+  return arg.rfind("@limits", 0) == 0 || arg.rfind("@expand", 0) == 0;
+}
+
+std::optional<int> Number(const std::string& text) {
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::atoi(text.c_str());
+}
+
+// Parses the command line; an empty text, else what is wrong with it.
+std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+  if (args.empty()) return "no command";
+  if (args[0] == "numsearch") return "numsearch is not available yet";
+  if (args[0] != "search") return "unknown command " + args[0];
+  size_t i = 1;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (NotYet(a)) return a + " is not available yet";
+    if (a == "--json") {
+      o.json = true;
+    } else if (a == "--doc") {
+      std::optional<int> n = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
+      if (!n || *n < 1) return "--doc needs a document number from 1";
+      o.document = *n;
+      ++i;
+    } else if (a.rfind("--", 0) == 0) {
+      return "unknown option " + a;
+    } else {
+      break;
+    }
+  }
+  if (i >= args.size()) return "no library directory";
+  o.library = args[i++];
+  o.entries.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  return {};
+}
+
+std::string ParseStep(const std::string& arg, StepArg& step) {
+  if (NotYet(arg)) return arg + " is not available yet";
+  auto steps = [&](const std::string& list) -> std::string {
+    size_t at = 0;
+    while (true) {
+      const size_t comma = list.find(',', at);
+      std::optional<int> n =
+          Number(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (!n || *n < 1) return "a step number from 1 is needed in " + arg;
+      step.steps.push_back(*n);
+      if (comma == std::string::npos) return {};
+      at = comma + 1;
+    }
+  };
+  if (arg.rfind("@new:", 0) == 0) {
+    step.kind = StepArg::kNew;
+    step.entry = arg.substr(5);
+  } else if (arg.rfind("@revert:", 0) == 0) {
+    step.kind = StepArg::kRevert;
+    if (std::string e = steps(arg.substr(8)); !e.empty()) return e;
+    if (step.steps.size() != 1) return "@revert takes one step";
+  } else if (arg.rfind("@delete:", 0) == 0) {
+    step.kind = StepArg::kDelete;
+    if (std::string e = steps(arg.substr(8)); !e.empty()) return e;
+  } else {
+    step.entry = arg;
+  }
+  // The Keyword field holds no more than this.
+  step.entry = step.entry.substr(0, kw::kKeywordFieldMax);
+  return {};
+}
+
+// The file a library or document name stands for: as given, else in lower
+// or upper case, else with the other extension the viewer tries.
+std::unique_ptr<srch::FileSource> OpenFirst(const std::vector<fs::path>& candidates) {
+  for (const fs::path& p : candidates) {
+    auto file = std::make_unique<srch::FileSource>();
+    if (file->open(p.string())) return file;
+  }
+  return nullptr;
+}
+
+std::string OpenDocument(srch::Library& library, const fs::path& dir, int number, srch::OpenSearch& search) {
+  qdi::DocumentRecord record;
+  if (std::string why = srch::DocumentRecordOf(library, number, record); !why.empty()) return why;
+  std::vector<fs::path> candidates;
+  for (const std::string& relative : srch::DocumentFileCandidates(library, number, record.fileName))
+    candidates.push_back(dir / relative);
+  std::unique_ptr<srch::FileSource> file = OpenFirst(candidates);
+  if (!file) return "the document file " + record.fileName + " cannot be opened";
+  return srch::OpenDocumentSearch(std::move(file), search);
+}
+
+// JSON text: the viewer's texts are single-byte, so bytes above 127 are
+// written as the characters of the same number.
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c >= 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", c);
+      out += code;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+struct StepReport {
+  std::string arg;
+  bool accepted = false;
+  int level = 0;
+  std::vector<uint16_t> hits;
+  std::vector<kw::Entry> keywords;
+  std::vector<srch::Message> messages;
+};
+
+void WriteJson(std::ostream& out, const std::vector<StepReport>& steps) {
+  out << "{\"messages\": [], \"limited_documents\": null, \"expand\": false, \"steps\": [";
+  for (size_t s = 0; s < steps.size(); ++s) {
+    const StepReport& r = steps[s];
+    out << (s ? ", " : "") << "{\"accepted\": " << (r.accepted ? "true" : "false")
+        << ", \"level\": " << r.level << ", \"hits\": [";
+    for (size_t k = 0; k < r.hits.size(); ++k) out << (k ? ", " : "") << r.hits[k];
+    out << "], \"count\": " << r.hits.size() << ", \"keywords\": [";
+    for (size_t k = 0; k < r.keywords.size(); ++k) {
+      const kw::Entry& e = r.keywords[k];
+      out << (k ? ", " : "") << "{\"kind\": " << int{e.kind} << ", \"level\": " << int{e.level}
+          << ", \"text\": " << Quote(e.text) << ", \"acronym\": " << e.acronym << ", \"positions\": [";
+      for (size_t p = 0; p < e.positions.size(); ++p)
+        out << (p ? ", " : "") << "[" << e.positions[p].offset << ", " << e.positions[p].length << "]";
+      out << "]}";
+    }
+    out << "], \"messages\": [";
+    for (size_t k = 0; k < r.messages.size(); ++k) {
+      const srch::Message& m = r.messages[k];
+      out << (k ? ", " : "");
+      if (m.error)
+        out << "{\"error\": " << m.error << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
+      else
+        out << "{\"caption\": " << Quote(srch::MessageCaption(m))
+            << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
+    }
+    out << "]}";
+  }
+  out << "]}\n";
+}
+
+void WriteText(std::ostream& out, const std::vector<StepReport>& steps, srch::Kind kind) {
+  for (size_t s = 0; s < steps.size(); ++s) {
+    const StepReport& r = steps[s];
+    std::string label = srch::CountLabel(kind, r.hits.size());
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    out << "step " << s + 1 << ": " << r.arg << "\n";
+    out << "  " << (r.accepted ? "accepted" : "refused") << ", level " << r.level << ", " << label << "\n";
+    out << "  hits:";
+    for (uint16_t h : r.hits) out << " " << h;
+    out << "\n";
+    for (const kw::Entry& e : r.keywords) {
+      out << "  keyword (kind " << int{e.kind} << ", level " << int{e.level} << "): " << e.text;
+      for (const kw::WordPosition& p : e.positions) out << " [" << p.offset << " " << p.length << "]";
+      out << "\n";
+    }
+    for (const srch::Message& m : r.messages) {
+      if (m.error)
+        out << "  error " << m.error << ": " << srch::MessageText(m) << "\n";
+      else
+        out << "  box " << srch::MessageCaption(m) << ": " << srch::MessageText(m) << "\n";
+    }
+  }
+}
+
+// The keyword-list lines of the given steps, as the dialog's selection.
+std::vector<bool> LinesOf(const kw::KeywordList& list, const std::vector<int>& steps) {
+  std::vector<bool> lines(list.size(), false);
+  for (size_t i = 0; i < list.size(); ++i)
+    lines[i] = std::find(steps.begin(), steps.end(), list.level(i)) != steps.end();
+  return lines;
+}
+
+}  // namespace
+
+int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  std::vector<StepArg> steps;
+  std::string problem = ParseOptions(args, o);
+  for (size_t i = 0; problem.empty() && i < o.entries.size(); ++i) {
+    steps.emplace_back();
+    problem = ParseStep(o.entries[i], steps.back());
+  }
+  if (!problem.empty()) {
+    err << "libsearch: " << problem << "\n" << kUsage;
+    return 1;
+  }
+
+  const fs::path dir = o.library;
+  std::unique_ptr<srch::FileSource> master = OpenFirst({dir / "CDMASTER.QDI", dir / "cdmaster.qdi"});
+  srch::Library library;
+  srch::OpenSearch search;
+  if (!master) {
+    problem = "no master index CDMASTER.QDI";
+  } else if (problem = srch::OpenLibrary(std::move(master), library); problem.empty()) {
+    problem =
+        o.document ? OpenDocument(library, dir, o.document, search) : srch::OpenGlobalSearch(library, search);
+  }
+  if (!problem.empty()) {
+    err << "libsearch: " << o.library << (o.document ? " document " + std::to_string(o.document) : "") << ": "
+        << problem << "\n";
+    return 2;
+  }
+
+  srch::Engine engine(search.record, search.index, library.stopWords);
+  std::vector<StepReport> reports;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const StepArg& a = steps[i];
+    srch::Engine::Step step;
+    // Steps the dialog would not let the user take (Add with an empty
+    // Keyword field, Revert on the list's last step) are refused unrun.
+    switch (a.kind) {
+      case StepArg::kAdd:
+      case StepArg::kNew:
+        if (!a.entry.empty()) step = engine.add(a.entry, a.kind == StepArg::kNew);
+        break;
+      case StepArg::kRevert: {
+        const std::vector<bool> lines = LinesOf(search.record.keywords, a.steps);
+        const auto last = std::find(lines.rbegin(), lines.rend(), true);
+        if (last != lines.rend() && last != lines.rbegin())
+          step = engine.revert(static_cast<size_t>(lines.rend() - last) - 1);
+        break;
+      }
+      case StepArg::kDelete:
+        step = engine.remove(LinesOf(search.record.keywords, a.steps));
+        break;
+    }
+    StepReport r{o.entries[i], step.accepted, search.record.currentLevel, engine.results(),
+                 {},           step.messages};
+    for (size_t k = 0; k < search.record.keywords.size(); ++k)
+      r.keywords.push_back(search.record.keywords.entry(k));
+    reports.push_back(std::move(r));
+  }
+  if (o.json)
+    WriteJson(out, reports);
+  else
+    WriteText(out, reports, search.record.kind);
+  return 0;
+}
