@@ -36,12 +36,12 @@ void runSteps(srch::OpenSearch& search, const kw::StopWords& stopWords, std::spa
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   srch::Library library;
-  if (srch::OpenLibrary(std::make_unique<srch::MemorySource>(bytes), library).empty()) {
+  if (srch::OpenLibrary(std::make_unique<MemoryFile>(bytes), library).empty()) {
     srch::OpenSearch global;
     if (srch::OpenGlobalSearch(library, global).empty()) runSteps(global, library.stopWords, bytes);
   }
   srch::OpenSearch document;
-  if (srch::OpenDocumentSearch(std::make_unique<srch::MemorySource>(bytes), document).empty())
+  if (srch::OpenDocumentSearch(std::make_unique<MemoryFile>(bytes), document).empty())
     runSteps(document, library.stopWords, bytes);
   if (auto list = kw::KeywordList::FromBytes(bytes)) {
     for (size_t i = 0; i < list->size(); ++i) (void)list->entry(i);

@@ -8,12 +8,6 @@
 
 namespace srch {
 
-bool MemorySource::read(uint64_t offset, std::span<uint8_t> out) {
-  if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-  if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
-  return true;
-}
-
 FileSource::~FileSource() {
   if (file_) std::fclose(file_);
 }
@@ -69,7 +63,7 @@ uint32_t KeywordIndex::offset(size_t i) const {
   return r.u32();
 }
 
-int KeywordIndex::open(ByteSource& source, const IndexDescriptor& d) {
+int KeywordIndex::open(FileBytes& source, const IndexDescriptor& d) {
   source_ = &source;
   d_ = d;
   blocksRead_ = 0;

@@ -12,36 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "src/filebytes.h"
+
 namespace srch {
 
-// Where the bytes of an index file come from.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual uint64_t size() const = 0;
-  // Reads exactly `out.size()` bytes at `offset`; false on any shortfall.
-  virtual bool read(uint64_t offset, std::span<uint8_t> out) = 0;
-};
-
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  uint64_t size() const override { return bytes_.size(); }
-  bool read(uint64_t offset, std::span<uint8_t> out) override;
-
- private:
-  std::span<const uint8_t> bytes_;
-};
-
 // A file opened for reading; its size is taken once, when it is opened.
-class FileSource : public ByteSource {
+class FileSource final : public FileBytes {
  public:
   FileSource() = default;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;
   bool open(const std::string& path);
-  uint64_t size() const override { return size_; }
+  uint64_t size() override { return size_; }
   bool read(uint64_t offset, std::span<uint8_t> out) override;
 
  private:
@@ -81,7 +64,7 @@ class KeywordIndex {
  public:
   // Reads the directory. Returns 0, or the error id: 417 when the directory
   // lies outside the file, 402 when it has no end entry.
-  int open(ByteSource& source, const IndexDescriptor& d);
+  int open(FileBytes& source, const IndexDescriptor& d);
 
   // Looks the term up: the directory's binary search chooses a block, and a
   // term of 12 characters or more that equals that block's key is looked for
@@ -104,7 +87,7 @@ class KeywordIndex {
   std::span<const uint8_t> key(size_t i) const;
   uint32_t offset(size_t i) const;
 
-  ByteSource* source_ = nullptr;
+  FileBytes* source_ = nullptr;
   IndexDescriptor d_;
   std::vector<uint8_t> directory_;
   std::vector<uint8_t> block_;

@@ -43,7 +43,7 @@ std::string OpenIndex(OpenSearch& search) {
 IndexDescriptor DescriptorOf(const qdi::MasterHeader& h) { return Descriptor(h); }
 IndexDescriptor DescriptorOf(const qdoc::Header& h) { return Descriptor(h); }
 
-std::string OpenLibrary(std::unique_ptr<ByteSource> file, Library& library) {
+std::string OpenLibrary(std::unique_ptr<FileBytes> file, Library& library) {
   std::vector<uint8_t> bytes(qdi::kMasterHeaderSize);
   if (!file->read(0, bytes) || !qdi::ParseMasterHeader(bytes, library.header)) return "not a master index";
   if (qdi::ParseVersion(library.header.versionText).major < 1) return RcString(ERR_VERSION);
@@ -91,7 +91,7 @@ std::vector<std::string> DocumentFileCandidates(const Library& library, int numb
   return candidates;
 }
 
-std::string OpenDocumentSearch(std::unique_ptr<ByteSource> file, OpenSearch& search) {
+std::string OpenDocumentSearch(std::unique_ptr<FileBytes> file, OpenSearch& search) {
   std::vector<uint8_t> bytes(qdoc::kHeaderSize);
   qdoc::Header h;
   if (!file->read(0, bytes) || !qdoc::ParseHeader(bytes, h)) return "not a document file";

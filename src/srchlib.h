@@ -21,22 +21,22 @@ IndexDescriptor DescriptorOf(const qdoc::Header& h);
 
 // One searchable index with everything an engine works on.
 struct OpenSearch {
-  std::unique_ptr<ByteSource> owned;  // a document file; the library keeps its master index
-  ByteSource* file = nullptr;
+  std::unique_ptr<FileBytes> owned;  // a document file; the library keeps its master index
+  FileBytes* file = nullptr;
   KeywordIndex index;
   SearchRecord record;
 };
 
 // The master index of a library, checked and with its stop words.
 struct Library {
-  std::unique_ptr<ByteSource> file;
+  std::unique_ptr<FileBytes> file;
   qdi::MasterHeader header;
   kw::StopWords stopWords;
 };
 
 // Reads and checks the header of a master index and its stop-word table.
 // An empty text, else why the library cannot be searched.
-std::string OpenLibrary(std::unique_ptr<ByteSource> file, Library& library);
+std::string OpenLibrary(std::unique_ptr<FileBytes> file, Library& library);
 
 // The global search of a library: document numbers. It reads the
 // library's master index, which must outlive it.
@@ -53,6 +53,6 @@ std::vector<std::string> DocumentFileCandidates(const Library& library, int numb
 
 // The document search of a document file: absolute pages from 1 to its
 // page count.
-std::string OpenDocumentSearch(std::unique_ptr<ByteSource> file, OpenSearch& search);
+std::string OpenDocumentSearch(std::unique_ptr<FileBytes> file, OpenSearch& search);
 
 }  // namespace srch

@@ -46,7 +46,7 @@ struct Opened {
   std::unique_ptr<Engine> engine;
 
   explicit Opened(std::vector<uint8_t> file) : bytes(std::move(file)) {
-    EXPECT_EQ(OpenLibrary(std::make_unique<MemorySource>(bytes), library), "");
+    EXPECT_EQ(OpenLibrary(std::make_unique<MemoryFile>(bytes), library), "");
     EXPECT_EQ(OpenGlobalSearch(library, search), "");
     engine = std::make_unique<Engine>(search.record, search.index, library.stopWords);
   }
@@ -310,7 +310,7 @@ TEST(SearchDamage, PostingsOutOfOrderAreOrderedAndZerosDropped) {
 
 TEST(SearchDamage, ReadsOutsideTheFileAreErrorsNotCrashes) {
   std::vector<uint8_t> file = MasterWith(KeyTerms(), 2);
-  MemorySource source(file);
+  MemoryFile source(file);
   qdi::MasterHeader h;
   ASSERT_TRUE(qdi::ParseMasterHeader(file, h));
   KeywordIndex index;
