@@ -22,8 +22,8 @@ bool recomputeMapping(CgmState& st) {
   Matrix w;
   w.a = FixFromDouble(10000.0 / dx);
   w.d = FixFromDouble(10000.0 / dy);
-  w.e = FixFromDouble(-p1.x * 10000.0 / dx);
-  w.f = FixFromDouble(-p1.y * 10000.0 / dy);
+  w.e = FixFromDouble(-static_cast<double>(p1.x) * 10000.0 / dx);
+  w.f = FixFromDouble(-static_cast<double>(p1.y) * 10000.0 / dy);
 
   const double m = std::fmax(std::fabs(dx), std::fabs(dy));
   const Fixed px = FixFromDouble(std::fabs(dx) / m);

@@ -65,6 +65,15 @@ TEST(PictureLimits, ShapesAtTheEndsOfThirtyTwoBitVdcStayOnTheirSide) {
   EXPECT_GT(r.out.records.back().rect.right, 800);
 }
 
+TEST(PictureLimits, AnExtentFromTheMostNegativeVdcMapsWithoutWrapping) {
+  cgm::CgmState st = cgmtest::freshState();
+  st.cur.extent[0] = {INT32_MIN, INT32_MIN};
+  st.cur.extent[1] = {INT32_MAX, INT32_MAX};
+  ASSERT_TRUE(cgm::recomputeMapping(st));
+  EXPECT_GT(st.map.window.e, 0);
+  EXPECT_GT(st.map.window.f, 0);
+}
+
 TEST(PictureLimits, TheMostNegativeOrientationTurnsOverWithoutWrapping) {
   const Drawn r = drawWide([](cgmw::Writer& w) { w.characterOrientation(0, INT32_MIN, 1, INT32_MIN); });
   ASSERT_EQ(r.result, 0);
