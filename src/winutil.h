@@ -57,13 +57,6 @@ private:
 
 // Frees a global block and clears the handle that named it; does nothing
 // for a null handle.
-// Reads `count` bytes at `offset` of an open file; false when the seek or
-// the read falls short.
-inline bool ReadFileAt(HFILE file, uint32_t offset, void* buffer, uint32_t count) {
-  return _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
-         _lread(file, buffer, count) == count;
-}
-
 inline void GlobalFreeClear(HGLOBAL& handle) {
   if (handle) GlobalFree(handle);
   handle = nullptr;
