@@ -76,8 +76,15 @@ fail() {
   exit 1
 }
 
-# The driver, in the journey's Wine prefix; what it saw goes to stdout.
-wt() { wine "$WINTOOL" "$@"; }
+# The driver, in the journey's Wine prefix; what it saw goes to stdout. The
+# driver says why it failed on stderr; a status beyond its own 1 and 2 means
+# Wine or the driver itself broke, which is said here.
+wt() {
+  wt_status=0
+  wine "$WINTOOL" "$@" || wt_status=$?
+  if [ "$wt_status" -gt 2 ]; then echo "wintool $1 ended with status $wt_status" >&2; fi
+  return "$wt_status"
+}
 
 # A Windows path for a file of the journey.
 winpath() { winepath -w "$1"; }
