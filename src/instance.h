@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct SearchState;
+
 // One page of the word position cache: its page (0 = unused), the number
 // of entries and the block holding them (qdoc::WordPosition each).
 struct WordPositionEntry {
@@ -30,11 +32,11 @@ struct InstanceState {
   int16_t markMenuCount;
   int16_t markSelection[3];  // -1 = nothing selected
   HGLOBAL libraryRecord;
-  HGLOBAL librarySearchRecord;
+  SearchState* librarySearch;   // owned by the library record
   int16_t librarySlot;  // -1 = none
   HGLOBAL pictureIndex;
   HGLOBAL chapterTable;
-  HGLOBAL documentSearchRecord;
+  SearchState* documentSearch;  // owned here
   int16_t documentSearchAvailable;
   int16_t partRanges[10];  // first and last page of Preface, TOC, Appendix, Index, Glossary
   int16_t jumpTarget;

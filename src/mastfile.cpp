@@ -175,11 +175,7 @@ ReadFault ReadDocumentRecords(FileBytes& file, const MasterHeader& h, size_t fir
 
 namespace {
 
-// Turns the big-endian 16- or 32-bit value at `at` into host order in place.
-void ToHost16(std::vector<uint8_t>& bytes, size_t at) {
-  const uint16_t value = static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-  std::memcpy(&bytes[at], &value, sizeof value);
-}
+// Turns the big-endian 32-bit value at `at` into host order in place.
 void ToHost32(std::vector<uint8_t>& bytes, size_t at) {
   BeReader r(std::span<const uint8_t>(bytes).subspan(at, 4));
   const uint32_t value = r.u32();
@@ -201,7 +197,6 @@ ReadFault LoadStopWords(FileBytes& file, const MasterHeader& h, std::vector<uint
     const uint64_t list = r.u16();
     if (count != 0 && list + count * length > table.size()) return ReadFault::kOutside;
   }
-  for (size_t at = 0; at < pairs * 4; at += 2) ToHost16(table, at);
   return ReadFault::kNone;
 }
 

@@ -113,9 +113,8 @@ std::string TableEntryName(std::span<const uint8_t> entry);
 ReadFault ReadDocumentRecords(FileBytes& file, const MasterHeader& header, size_t first, size_t count,
                               std::vector<DocumentRecord>& out);
 
-// The stop-word table as the viewer keeps it: the table's bytes with its
-// length pairs (count and list offset of the words of length 2, 3, ...) in
-// host order. kOutside when the table lies outside the file, or its pairs
+// The stop-word table as stored: length pairs (big-endian count and list
+// offset of the words of length 2, 3, ...), then the lists. kOutside when the table lies outside the file, or its pairs
 // or a list of words outside the table.
 ReadFault LoadStopWords(FileBytes& file, const MasterHeader& header, std::vector<uint8_t>& table);
 

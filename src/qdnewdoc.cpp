@@ -344,16 +344,13 @@ int DocumentListRefresh(HWND dialog) {
   std::vector<doclist::Hit> source;
   doclist::Filter filter;
   if (record->listMode == 1) {
-    GlobalLockPtr<SearchRecord> search(record->searchRecord);
-    if (!search) {
+    if (!record->search) {
       BusyEnd();
       return ReportError(ERR_NULLHANDLE, __LINE__, kModule);
     }
-    if (search->hitList) {
-      source = doclist::ReadHits(BlockBytes(search->hitList));
-      filter.source = &source;
-      filter.level = search->currentLevel;
-    }
+    source = ListHits(record->search->record);
+    filter.source = &source;
+    filter.level = record->search->record.currentLevel;
     EnableWindow(GetDlgItem(dialog, IDC_DOC_ALLLIST), TRUE);
   } else if (record->listMode == 2 && record->numberSearchResult) {
     source = doclist::ReadHits(BlockBytes(record->numberSearchResult));
@@ -467,10 +464,10 @@ void NextDocument(HWND main, int command) {
       request.offsets = std::span<const uint32_t>(reinterpret_cast<const uint32_t*>(index.get() + 1), entries);
     }
     if (record->listMode == 1) {
-      if (GlobalLockPtr<SearchRecord> search(record->searchRecord); search && search->hitList) {
-        source = doclist::ReadHits(BlockBytes(search->hitList));
+      if (record->search) {
+        source = ListHits(record->search->record);
         request.source = &source;
-        request.level = search->currentLevel;
+        request.level = record->search->record.currentLevel;
       }
     } else if (record->listMode == 2 && record->numberSearchResult) {
       source = doclist::ReadHits(BlockBytes(record->numberSearchResult));

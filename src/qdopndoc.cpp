@@ -3,6 +3,7 @@
 // through the interpreter, and the page view that shows it.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "src/navigate.h"
 #include "src/qderror.h"
 #include "src/search.h"
+#include "src/srchlib.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/winfile.h"
@@ -71,7 +73,7 @@ struct Failure {
 struct NewDocument {
   HGLOBAL library = nullptr;
   int slot = -1;
-  HGLOBAL librarySearch = nullptr;
+  SearchState* librarySearch = nullptr;
   HFILE master = HFILE_ERROR;  // the master index handle the record was read with
   char title[121] = {};
   std::string fileName;  // as the master index names it
@@ -80,7 +82,7 @@ struct NewDocument {
   OFSTRUCT reopen{};
   qdoc::Header header;
   HGLOBAL chapters = nullptr;
-  HGLOBAL searchRecord = nullptr;
+  SearchState* search = nullptr;
   CgmApiContext* interpreter = nullptr;
   int pageCount = 0;
   int16_t width = kPageSizeIn;
@@ -92,7 +94,7 @@ struct NewDocument {
   ~NewDocument() {
     if (file != HFILE_ERROR) _lclose(file);
     GlobalFreeClear(chapters);
-    SearchRecordRelease(searchRecord);
+    SearchStateRelease(search);
     ReleaseInterpreter(interpreter);
   }
 
@@ -167,28 +169,22 @@ HGLOBAL LoadPictureIndex(HFILE file, const qdoc::Header& header) {
   return GlobalCopy(words.data(), words.size() * sizeof(uint16_t));
 }
 
-HGLOBAL BuildSearchRecord(HGLOBAL librarySearch, const qdoc::Header& h) {
-  GlobalBlock handle(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SearchRecord)));
-  GlobalLockPtr<SearchRecord> search(handle.get());
+// The document's search: the library's stop words and acronym choice, and
+// the directory of its keyword index when it has one. A directory that
+// cannot be read leaves the document readable without Document Search.
+SearchState* BuildSearch(const SearchState* library, const qdoc::Header& h, HFILE file) {
+  SearchState* search = new (std::nothrow) SearchState;
   if (!search) return nullptr;
-  search->kind = 1;
-  search->directoryEntries = static_cast<int16_t>(h.directoryEntries);
-  search->termsPerBlock = static_cast<int16_t>(h.termsPerBlock);
-  search->termsInLastBlock = static_cast<int16_t>(h.termsInLastBlock);
-  search->lowerLimit = 1;
-  search->upperLimit = static_cast<int16_t>(h.pageCount);
-  search->directoryOffset = h.directoryOffset;
-  search->blockBase = h.blockBase;
-  search->postingsBase = h.postingsBase;
-  search->acronymA = h.acronymA;
-  search->acronymB = h.acronymB;
-  search->acronymC = h.acronymC;
-  if (GlobalLockPtr<SearchRecord> library(librarySearch); library) {
-    search->expandAcronyms = library->expandAcronyms;
-    search->lastWord = library->lastWord;
+  search->record = srch::DocumentRecord(h);
+  if (library) {
+    search->stopWords = library->stopWords;
+    search->record.expandAcronyms = library->record.expandAcronyms;
   }
-  search.unlock();
-  return handle.release();
+  if (h.hasKeywordIndex && h.directoryEntries >= 2) {
+    HFileBytes bytes(file);
+    search->indexOpen = search->index.open(bytes, search->record.descriptor) == 0;
+  }
+  return search;
 }
 
 // The master index record and the document file: header, chapter table,
@@ -199,8 +195,8 @@ bool ReadDocument(int index, HFILE master, NewDocument& doc, HGLOBAL& pictureInd
   {
     GlobalLockPtr<LibraryRecord> record(doc.library);
     if (!record) return failure = {ERR_VOLUME, __LINE__}, false;
-    doc.librarySearch = record->searchRecord;
-    if (record->listMode == 1 && !GlobalLockPtr<SearchRecord>(record->searchRecord))
+    doc.librarySearch = record->search;
+    if (record->listMode == 1 && !record->search)
       return failure = {ERR_NULLHANDLE, __LINE__}, false;
     if (index < 0 || index >= record->documentCount) return failure = {ERR_INTERNAL, __LINE__}, false;
     if (!ReadRecord(*record, index, master, doc, failure)) return false;
@@ -228,8 +224,8 @@ bool ReadDocument(int index, HFILE master, NewDocument& doc, HGLOBAL& pictureInd
     pictureIndex = LoadPictureIndex(doc.file, header);
     if (!pictureIndex) return failure = {ERR_NOMEM, __LINE__, false, true}, false;
   }
-  doc.searchRecord = BuildSearchRecord(doc.librarySearch, header);
-  if (!doc.searchRecord) return failure = {ERR_NULLHANDLE, __LINE__, false, true}, false;
+  doc.search = BuildSearch(doc.librarySearch, header, doc.file);
+  if (!doc.search) return failure = {ERR_NULLHANDLE, __LINE__, false, true}, false;
   return true;
 }
 
@@ -299,8 +295,7 @@ void RememberPosition(NewDocument& doc, int index) {
   if (record->listMode == 0) record->positionInFullList = static_cast<int16_t>(index);
   if (record->listMode == 2) record->positionInNumberList = static_cast<int16_t>(index);
   if (record->listMode == 1) {
-    if (GlobalLockPtr<SearchRecord> search(record->searchRecord); search)
-      search->chosenPosition = static_cast<int16_t>(index);
+    if (record->search) record->search->record.chosenPosition = static_cast<uint16_t>(index);
   }
 }
 
@@ -313,7 +308,7 @@ void TakeDocument(InstanceState& state, int index, NewDocument& doc) {
   state.documentNumber = static_cast<int16_t>(index);
   state.libraryRecord = doc.library;
   state.librarySlot = static_cast<int16_t>(doc.slot);
-  state.librarySearchRecord = doc.librarySearch;
+  state.librarySearch = doc.librarySearch;
   std::memcpy(state.documentTitle, doc.title, sizeof state.documentTitle);
   std::snprintf(state.documentFileName, sizeof state.documentFileName, "%s", doc.fileName.c_str());
   const qdoc::Header& header = doc.header;
@@ -323,7 +318,6 @@ void TakeDocument(InstanceState& state, int index, NewDocument& doc) {
   state.pageCount = static_cast<int16_t>(header.pageCount);
   state.chapterCount = static_cast<int16_t>(header.chapterCount);
   for (size_t i = 0; i < header.parts.size(); ++i) state.partRanges[i] = static_cast<int16_t>(header.parts[i]);
-  state.documentSearchAvailable = static_cast<int16_t>(header.hasKeywordIndex);
   state.wordTableOffset = header.wordTableOffset;
   state.hasWordTable = header.hasWordTable != 0 ? 1 : 0;
   state.currentPage = 1;
@@ -331,8 +325,9 @@ void TakeDocument(InstanceState& state, int index, NewDocument& doc) {
   GlobalFreeClear(state.chapterTable);
   state.chapterTable = std::exchange(doc.chapters, nullptr);
   GlobalFreeClear(state.pictureIndex);  // the interpreter owns the new one
-  SearchRecordRelease(state.documentSearchRecord);
-  state.documentSearchRecord = std::exchange(doc.searchRecord, nullptr);
+  SearchStateRelease(state.documentSearch);
+  state.documentSearch = std::exchange(doc.search, nullptr);
+  state.documentSearchAvailable = state.documentSearch->indexOpen ? 1 : 0;
   state.interpreter = std::exchange(doc.interpreter, nullptr);
   state.pageWidth = Instance().pageWidth;
   state.pageHeight = Instance().pageHeight;

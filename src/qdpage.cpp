@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "src/dlgutil.h"
 #include "src/doclists.h"
+#include "src/found.h"
 #include "src/help.h"
 #include "src/navigate.h"
 #include "src/qderror.h"
@@ -228,39 +229,21 @@ FoundSteps FindSteps(const std::vector<doclist::Hit>& hits, int chosen, uint8_t 
   return steps;
 }
 
-bool ReadFound(HGLOBAL record, std::vector<doclist::Hit>& hits, int& chosen, uint8_t& level) {
-  GlobalLockPtr<SearchRecord> search(record);
-  if (!search) return false;
-  if (search->hitList) {
-    GlobalLockPtr<uint8_t> data(search->hitList);
-    if (data) hits = doclist::ReadHits(std::span(data.get(), GlobalSize(search->hitList)));
-  }
-  chosen = search->chosenPosition;
-  level = search->currentLevel;
-  return true;
-}
-
 }  // namespace
 
 int PageFoundStep(HWND main, int command) {
   InstanceState* state = InstanceStateOf(main);
-  if (!state || !state->documentSearchRecord) {
+  if (!state || !state->documentSearch) {
     ReportError(ERR_NULLHANDLE, __LINE__, kModule);
     return 1;
   }
-  std::vector<doclist::Hit> hits;
-  int chosen = 0;
-  uint8_t level = 0;
-  if (!ReadFound(state->documentSearchRecord, hits, chosen, level)) {
-    ReportError(ERR_LOCK, __LINE__, kModule);
-    return 1;
-  }
-  FoundSteps steps = FindSteps(hits, chosen, level);
+  srch::SearchRecord& search = state->documentSearch->record;
+  const std::vector<doclist::Hit> hits = ListHits(search);
+  FoundSteps steps = FindSteps(hits, search.chosenPosition, search.currentLevel);
   std::optional<int> target = command == CMD_NEXTFOUND ? steps.next : steps.previous;
   if (target) {
-    PageGoTo(main, hits[static_cast<size_t>(*target)].number);
-    if (GlobalLockPtr<SearchRecord> search(state->documentSearchRecord); search)
-      search->chosenPosition = static_cast<int16_t>(*target);
+    search.chosenPosition = static_cast<uint16_t>(*target);
+    ShowFoundPage(main, hits[static_cast<size_t>(*target)].number);
   }
   PageFoundMenu(main);
   return 1;
@@ -269,11 +252,10 @@ int PageFoundStep(HWND main, int command) {
 void PageFoundMenu(HWND main) {
   InstanceState* state = InstanceStateOf(main);
   FoundSteps steps;
-  std::vector<doclist::Hit> hits;
-  int chosen = 0;
-  uint8_t level = 0;
-  if (state && state->documentSearchRecord && ReadFound(state->documentSearchRecord, hits, chosen, level))
-    steps = FindSteps(hits, chosen, level);
+  if (state && state->documentSearch) {
+    const srch::SearchRecord& search = state->documentSearch->record;
+    steps = FindSteps(ListHits(search), search.chosenPosition, search.currentLevel);
+  }
   MenuItemSet(main, CMD_NEXTFOUND, steps.next.has_value());
   MenuItemSet(main, CMD_PREVFOUND, steps.previous.has_value());
 }

@@ -2,6 +2,7 @@
 // and keeps it in a shared record that every instance uses.
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "res/resource.h"
@@ -10,6 +11,7 @@
 #include "src/mastfile.h"
 #include "src/qderror.h"
 #include "src/search.h"
+#include "src/srchlib.h"
 #include "src/shared.h"
 #include "src/winfile.h"
 #include "src/winutil.h"
@@ -60,51 +62,34 @@ void DiscardRecord(HGLOBAL handle) {
     }
     GlobalFreeClear(record->listIndex);
     GlobalFreeClear(record->listBuffer);
-    GlobalFreeClear(record->stopWords);
     GlobalFreeClear(record->acronymDirectory);
-    SearchRecordRelease(record->searchRecord);
+    SearchStateRelease(record->search);
   }
   GlobalFree(handle);
 }
 
-// Loads an optional table through the portable reader `load` into a new
-// block; null after noting the failure. A table that lies outside the file
+// Loads an optional table through the portable reader `load` into
+// `table`; false after noting the failure. A table that lies outside the file
 // (or names words outside itself) is a damaged library, error 401; one the
 // file would not give is a read error, reported again as 401.
 template <class Load>
-HGLOBAL LoadTable(HFILE file, Failure& failure, int line, Load load) {
+bool LoadBytes(HFILE file, Failure& failure, int line, Load load, std::vector<uint8_t>& table) {
   HFileBytes bytes(file);
-  std::vector<uint8_t> table;
   if (const ReadFault fault = load(bytes, table); fault != ReadFault::kNone) {
     failure = fault == ReadFault::kOutside ? Failure{ERR_INTERNAL, line} : Failure{ERR_READ, line, true};
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+// The same into a new block; null after noting the failure.
+template <class Load>
+HGLOBAL LoadTable(HFILE file, Failure& failure, int line, Load load) {
+  std::vector<uint8_t> table;
+  if (!LoadBytes(file, failure, line, load, table)) return nullptr;
   HGLOBAL block = GlobalCopy(table.data(), table.size());
   if (!block) failure = {ERR_NOMEM, line, true};
   return block;
-}
-
-HGLOBAL MakeSearchRecord(const qdi::MasterHeader& h) {
-  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SearchRecord));
-  GlobalLockPtr<SearchRecord> search(handle);
-  if (!search) {
-    if (handle) GlobalFree(handle);
-    return nullptr;
-  }
-  search->kind = 0;
-  search->directoryEntries = static_cast<int16_t>(h.directoryEntries);
-  search->termsPerBlock = static_cast<int16_t>(h.termsPerBlock);
-  search->termsInLastBlock = static_cast<int16_t>(h.termsInLastBlock);
-  search->lowerLimit = 0;
-  search->upperLimit = static_cast<int16_t>(h.documentCount);
-  search->listMode = 7;
-  search->directoryOffset = h.directoryOffset;
-  search->blockBase = h.blockBase;
-  search->postingsBase = h.postingsBase;
-  search->acronymA = h.acronymA;
-  search->acronymB = h.acronymB;
-  search->acronymC = h.acronymC;
-  return handle;
 }
 
 void CopyHeader(const qdi::MasterHeader& h, LibraryRecord& r) {
@@ -154,11 +139,12 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
   qdi::MasterHeader h;
   qdi::ParseMasterHeader(bytes, h);
   CopyHeader(h, record);
-  record.searchRecord = MakeSearchRecord(h);
-  if (!record.searchRecord) {
+  record.search = new (std::nothrow) SearchState;
+  if (!record.search) {
     failure = {ERR_NOMEM, __LINE__};
     return false;
   }
+  record.search->record = srch::GlobalRecord(h);
   if (LabelInUse(record.volumeLabel)) {
     failure = {ERR_VOLUME_OPEN, __LINE__};
     return false;
@@ -188,10 +174,12 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
     return false;
   }
   if (h.stopWordPairs != 0) {
-    record.stopWords = LoadTable(file, failure, __LINE__,
-                                 [&](FileBytes& from, auto& table) { return qdi::LoadStopWords(from, h, table); });
-    if (!record.stopWords) return false;
-    record.stopWordPairs = static_cast<int16_t>(h.stopWordPairs);
+    std::vector<uint8_t> table;
+    if (!LoadBytes(
+            file, failure, __LINE__, [&](FileBytes& from, auto& words) { return qdi::LoadStopWords(from, h, words); },
+            table))
+      return false;
+    record.search->stopWords = kw::StopWords(std::move(table), h.stopWordPairs);
   }
   if (h.hasAcronyms) {
     record.acronymDirectory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
@@ -200,15 +188,12 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
     if (!record.acronymDirectory) return false;
   }
   if (h.hasKeywordIndex) {
-    GlobalLockPtr<SearchRecord> search(record.searchRecord);
-    if (!search) {
-      failure = {ERR_NULLHANDLE, __LINE__, true};
+    HFileBytes master(file);
+    if (const int error = record.search->index.open(master, record.search->record.descriptor)) {
+      failure = {error == ERR_READ ? ERR_READ : ERR_INTERNAL, __LINE__, error == ERR_READ};
       return false;
     }
-    search->directory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
-      return qdi::LoadDirectory(from, h.directoryOffset, h.directoryEntries, table);
-    });
-    if (!search->directory) return false;
+    record.search->indexOpen = true;
   }
   // The annotation loader attaches the library's marks here once it exists.
   return true;

@@ -56,9 +56,8 @@ Release ReleaseLibrary(int slot, HGLOBAL handle) {
     GlobalFreeClear(record->typeSelection);
     GlobalFreeClear(record->limitedDocuments);
     GlobalFreeClear(record->numberSearchResult);
-    GlobalFreeClear(record->stopWords);
     GlobalFreeClear(record->acronymDirectory);
-    SearchRecordRelease(record->searchRecord);
+    SearchStateRelease(record->search);
   }
   GlobalFree(handle);
   LibraryTableSet(slot, nullptr);
@@ -80,7 +79,7 @@ int InstanceRelease(HWND window) {
     _lclose(state->documentFile);
     state->documentFile = HFILE_ERROR;
   }
-  SearchRecordRelease(state->documentSearchRecord);
+  SearchStateRelease(state->documentSearch);
   return 1;
 }
 

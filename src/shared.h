@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct SearchState;
+
 constexpr int kLibrarySlots = 20;
 
 struct LibraryTable {
@@ -24,13 +26,11 @@ struct LibraryRecord {
   HGLOBAL typeSelection;
   HGLOBAL limitedDocuments;
   HGLOBAL numberSearchResult;
-  HGLOBAL stopWords;
-  int16_t stopWordPairs;
   int16_t listMode;  // 0 all documents, 1 last keyword search, 2 last number search
   int16_t bookmarkedOnly;
   int16_t positionInNumberList;
   int16_t positionInFullList;
-  HGLOBAL searchRecord;
+  SearchState* search;  // the library's keyword search
   HGLOBAL acronymDirectory;
   int16_t acronymValues[3];
   uint32_t recordsOffset;

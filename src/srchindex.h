@@ -65,6 +65,10 @@ class KeywordIndex {
   // Reads the directory. Returns 0, or the error id: 417 when the directory
   // lies outside the file, 402 when it has no end entry.
   int open(FileBytes& source, const IndexDescriptor& d);
+  // Reads the index from `source` from now on, keeping the directory: the
+  // viewer reads the directory when it opens a library or document and
+  // searches later through whichever handle the file has then.
+  void bind(FileBytes& source) { source_ = &source; }
 
   // Looks the term up: the directory's binary search chooses a block, and a
   // term of 12 characters or more that equals that block's key is looked for

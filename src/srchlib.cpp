@@ -41,6 +41,8 @@ std::string OpenIndex(OpenSearch& search) {
 }  // namespace
 
 IndexDescriptor DescriptorOf(const qdi::MasterHeader& h) { return Descriptor(h); }
+SearchRecord GlobalRecord(const qdi::MasterHeader& h) { return RecordOf(Kind::kGlobal, 0, h.documentCount, h); }
+SearchRecord DocumentRecord(const qdoc::Header& h) { return RecordOf(Kind::kDocument, 1, h.pageCount, h); }
 IndexDescriptor DescriptorOf(const qdoc::Header& h) { return Descriptor(h); }
 
 std::string OpenLibrary(std::unique_ptr<FileBytes> file, Library& library) {
@@ -50,10 +52,8 @@ std::string OpenLibrary(std::unique_ptr<FileBytes> file, Library& library) {
   const qdi::LayoutFault fault = qdi::CheckMasterLayout(library.header, file->size());
   if (fault != qdi::LayoutFault::kNone) return qdi::LayoutFaultText(fault);
   std::vector<uint8_t> table;
-  if (library.header.stopWordPairs > 0) {
-    table.resize(library.header.stopWordSize);
-    if (!file->read(library.header.stopWordOffset, table)) return "the stop-word table cannot be read";
-  }
+  if (library.header.stopWordPairs > 0 && qdi::LoadStopWords(*file, library.header, table) != ReadFault::kNone)
+    return "the stop-word table cannot be read";
   library.stopWords = kw::StopWords(std::move(table), library.header.stopWordPairs);
   library.file = std::move(file);
   return {};
@@ -63,7 +63,7 @@ std::string OpenGlobalSearch(Library& library, OpenSearch& search) {
   const qdi::MasterHeader& h = library.header;
   if (!h.hasKeywordIndex) return "the library has no keyword index";
   search.file = library.file.get();
-  search.record = RecordOf(Kind::kGlobal, 0, h.documentCount, h);
+  search.record = GlobalRecord(h);
   return OpenIndex(search);
 }
 
@@ -99,7 +99,7 @@ std::string OpenDocumentSearch(std::unique_ptr<FileBytes> file, OpenSearch& sear
   if (!h.hasKeywordIndex) return "the document has no keyword index";
   search.owned = std::move(file);
   search.file = search.owned.get();
-  search.record = RecordOf(Kind::kDocument, 1, h.pageCount, h);
+  search.record = DocumentRecord(h);
   return OpenIndex(search);
 }
 

@@ -19,6 +19,11 @@ namespace srch {
 IndexDescriptor DescriptorOf(const qdi::MasterHeader& h);
 IndexDescriptor DescriptorOf(const qdoc::Header& h);
 
+// A fresh record of a library's global search (document numbers) and of a
+// document's search (pages 1 to its page count).
+SearchRecord GlobalRecord(const qdi::MasterHeader& h);
+SearchRecord DocumentRecord(const qdoc::Header& h);
+
 // One searchable index with everything an engine works on.
 struct OpenSearch {
   std::unique_ptr<FileBytes> owned;  // a document file; the library keeps its master index

@@ -1,12 +1,12 @@
 #include "src/search.h"
-#include "src/winutil.h"
 
-void SearchRecordRelease(HGLOBAL& record) {
-  if (!record) return;
-  if (GlobalLockPtr<SearchRecord> search(record); search) {
-    GlobalFreeClear(search->directory);
-    GlobalFreeClear(search->keywordList);
-    GlobalFreeClear(search->hitList);
-  }
-  GlobalFreeClear(record);
+#include <utility>
+
+void SearchStateRelease(SearchState*& state) { delete std::exchange(state, nullptr); }
+
+std::vector<doclist::Hit> ListHits(const srch::SearchRecord& record) {
+  std::vector<doclist::Hit> hits;
+  hits.reserve(record.hits.size());
+  for (const srch::Hit& hit : record.hits) hits.push_back({hit.number, hit.level});
+  return hits;
 }

@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "src/qderror.h"
+#include "src/search.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/winutil.h"
@@ -38,7 +39,7 @@ struct FakeLibrary {
     index->listFile = 5;
     std::strcpy(index->listReopen.szPathName, listFile.c_str());
     r->listBuffer = GlobalAlloc(GMEM_MOVEABLE, 400);
-    r->stopWords = GlobalAlloc(GMEM_MOVEABLE, 40);
+    r->search = new SearchState;
   }
   HFILE masterFile() {
     SharedLock lock;

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "src/library.h"
 #include "src/qderror.h"
+#include "src/search.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/winutil.h"
@@ -74,8 +75,9 @@ TEST_F(Library, OpensIntoASharedRecordWithItsListFile) {
   EXPECT_EQ(std::string(record->creationDate, 6), "930415");
   EXPECT_EQ(record->majorVersion, 1);
   EXPECT_EQ(record->minorVersion, 3);
-  EXPECT_EQ(record->stopWordPairs, 1);
-  EXPECT_NE(record->stopWords, nullptr);
+  ASSERT_NE(record->search, nullptr);
+  EXPECT_TRUE(record->search->stopWords.contains("AND")) << "the library's stop words are its search's";
+  EXPECT_FALSE(record->search->stopWords.contains("PUMP"));
   EXPECT_NE(record->masterFile, HFILE_ERROR);
 
   GlobalLockPtr<ListIndexHeader> index(record->listIndex);

@@ -2,6 +2,7 @@
 // that a test can break exactly the one it is about.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,7 +19,7 @@ struct MasterFixture {
   std::vector<Doc> docs;
   std::vector<std::string> functions{"Maintenance", "Operation"};
   std::vector<std::string> types{"Manual"};
-  std::vector<std::string> stopWords;  // pairs (length, count) written as needed
+  std::vector<std::string> stopWords;  // upper case, two letters or more
   uint16_t documentsPerVolume = 0;
   uint16_t recordSize = 180;
 
@@ -41,10 +42,30 @@ struct MasterFixture {
     std::memcpy(&f[at], text.data(), text.size() < max ? text.size() : max);
   }
 
+  // The stop-word table: a pair (count, offset of the list) for every
+  // length from 2 to the longest word, then the lists in ascending order.
+  std::vector<uint8_t> StopWordTable() const {
+    if (stopWords.empty()) return {};
+    size_t longest = 2;
+    for (const std::string& w : stopWords) longest = std::max(longest, w.size());
+    std::vector<uint8_t> t((longest - 1) * 4, 0);
+    for (size_t length = 2; length <= longest; ++length) {
+      std::vector<std::string> list;
+      for (const std::string& w : stopWords)
+        if (w.size() == length) list.push_back(w);
+      std::sort(list.begin(), list.end());
+      Put16(t, (length - 2) * 4, static_cast<uint32_t>(list.size()));
+      Put16(t, (length - 2) * 4 + 2, static_cast<uint32_t>(t.size()));
+      for (const std::string& w : list) t.insert(t.end(), w.begin(), w.end());
+    }
+    return t;
+  }
+  // The number of pairs of a table made above.
+  static size_t PairCount(const std::vector<uint8_t>& table) { return (table[2] << 8 | table[3]) / 4; }
+
   std::vector<uint8_t> bytes() const {
-    // Stop words: one pair (length 4, count n) then the words, 4 bytes each.
-    size_t stopBytes = stopWords.empty() ? 0 : 4 + stopWords.size() * 4;
-    std::vector<uint8_t> f(stopWordsAt() + stopBytes + 16, 0);
+    const std::vector<uint8_t> stopTable = StopWordTable();
+    std::vector<uint8_t> f(stopWordsAt() + stopTable.size() + 16, 0);
     Put16(f, 0, static_cast<uint32_t>(docs.size()));
     PutText(f, 2, date, 6);
     PutText(f, 8, version, 6);
@@ -65,11 +86,9 @@ struct MasterFixture {
     Put16(f, 124, static_cast<uint32_t>(types.size()));
     if (!stopWords.empty()) {
       Put32(f, 126, static_cast<uint32_t>(stopWordsAt()));
-      Put16(f, 130, static_cast<uint32_t>(stopBytes));
-      Put16(f, 132, 1);
-      Put16(f, stopWordsAt(), 4);
-      Put16(f, stopWordsAt() + 2, static_cast<uint32_t>(stopWords.size()));
-      for (size_t i = 0; i < stopWords.size(); ++i) PutText(f, stopWordsAt() + 4 + i * 4, stopWords[i], 4);
+      Put16(f, 130, static_cast<uint32_t>(stopTable.size()));
+      Put16(f, 132, static_cast<uint32_t>(stopTable.size() ? PairCount(stopTable) : 0));
+      std::memcpy(&f[stopWordsAt()], stopTable.data(), stopTable.size());
     }
     Put16(f, 146, documentsPerVolume);
     for (size_t k = 0; k < docs.size(); ++k) {

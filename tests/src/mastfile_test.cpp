@@ -40,7 +40,7 @@ TEST(MasterIndex, HeaderAndRecordsRoundTrip) {
   EXPECT_EQ(h.volumeLabel, "DEMOVOLUME01");
   EXPECT_EQ(h.recordsOffset, 300u);
   EXPECT_EQ(h.documentsPerVolume, 10);
-  EXPECT_EQ(h.stopWordPairs, 1);
+  EXPECT_EQ(h.stopWordPairs, 2) << "lists of two and three letters";
   EXPECT_EQ(CheckMasterLayout(h, file.size()), LayoutFault::kNone);
 
   DocumentRecord record;
@@ -218,10 +218,8 @@ TEST(MasterIndex, StopWordTableKeepsItsListsInsideItself) {
     ASSERT_EQ(LoadStopWords(bytes, h, table), c.fault);
     if (c.fault != ReadFault::kNone) continue;
     ASSERT_EQ(table.size(), 8u);
-    uint16_t pair[2];
-    std::memcpy(pair, table.data(), sizeof pair);
-    EXPECT_EQ(pair[0], c.count) << "the pairs are kept in host order";
-    EXPECT_EQ(pair[1], c.list);
+    EXPECT_EQ(table[0] << 8 | table[1], c.count) << "the table is kept as stored";
+    EXPECT_EQ(table[2] << 8 | table[3], c.list);
     EXPECT_EQ(std::string(table.begin() + 4, table.end()), "ANOF") << "the words stay as stored";
   }
   auto file = m.bytes();

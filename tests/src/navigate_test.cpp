@@ -171,17 +171,10 @@ TEST_F(Navigate, LabelsAndPartJumps) {
 }
 
 TEST_F(Navigate, PagesFoundStepWithinTheCurrentLevel) {
-  std::vector<uint8_t> block;
-  doclist::WriteHits(std::vector<doclist::Hit>{{12, 1}, {30, 0}, {44, 1}, {90, 1}}, block);
-  state_->documentSearchRecord = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SearchRecord));
-  {
-    GlobalLockPtr<SearchRecord> search(state_->documentSearchRecord);
-    search->hitList = GlobalAlloc(GMEM_MOVEABLE, block.size());
-    std::memcpy(GlobalLock(search->hitList), block.data(), block.size());
-    GlobalUnlock(search->hitList);
-    search->currentLevel = 1;
-    search->chosenPosition = 0;
-  }
+  state_->documentSearch = new SearchState;
+  state_->documentSearch->record.hits = {{12, 1}, {30, 0}, {44, 1}, {90, 1}};
+  state_->documentSearch->record.currentLevel = 1;
+  state_->documentSearch->record.chosenPosition = 0;
   PageFoundMenu(window_);
   EXPECT_TRUE(MenuItemEnabled(window_, CMD_NEXTFOUND));
   EXPECT_FALSE(MenuItemEnabled(window_, CMD_PREVFOUND));
