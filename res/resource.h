@@ -119,6 +119,24 @@
 #define IDC_DOC_DIRTEXT 25
 #define IDC_DOC_FRAME 119
 
+// Controls of the document search and global search dialogs.
+#define IDC_SRCH_FIELD 60
+#define IDC_SRCH_GOTO 61
+#define IDC_SRCH_ADD 62
+#define IDC_SRCH_KEYWORDS 63
+#define IDC_SRCH_COUNT 64
+#define IDC_SRCH_FOUND 65
+#define IDC_SRCH_REVERT 66
+#define IDC_SRCH_DELETE 67
+#define IDC_SRCH_CLEARBEFORE 68
+#define IDC_SRCH_EXPAND 69
+#define IDC_SRCH_LIMITS 70
+#define IDC_SRCH_HELP 71
+#define IDC_SRCH_NUMBERS 72
+#define IDC_SRCH_TITLES 73
+#define IDC_SRCH_GLOBALLIMITS 74
+#define IDC_SRCH_CLEARLIMITS 75
+
 // Controls of the file-open dialog.
 #define IDC_OPEN_NAMELABEL 400
 #define IDC_OPEN_NAME 401

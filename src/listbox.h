@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "src/liststore.h"
+
 // Longest item text the control hands out. LB_GETTEXTLEN answers the
 // length of each item, so an LB_GETTEXT buffer of that length plus one
 // is enough.
@@ -27,6 +29,10 @@ void ListBoxSetLines(HWND window, int lines);
 void ListBoxSetOwnsStore(HWND window, bool owns);
 void ListBoxSetMultiSelect(HWND window);
 void ListBoxSetLineFont(HWND window, int size, int line);
+// The characters that shape an item's text: a list can show one column
+// of two-line items by making the line break restart or stop the item.
+void ListBoxSetControlChars(HWND window, const lst::ControlChars& chars);
+void ListBoxSetColumnWidth(HWND window, int width);
 void ListBoxSetHiddenMask(HWND window, uint32_t mask);
 int ListBoxVisibleCount(HWND window);
 int ListBoxSelectedCount(HWND window);

@@ -62,6 +62,31 @@ std::string Label(const Layout& l, int page) {
   return text;
 }
 
+std::string FoundLabel(const Layout& l, int page) {
+  Class c = Classify(l, page);
+  const char* part = nullptr;
+  switch (c.kind) {
+    case kPreface: part = "Preface"; break;
+    case kContents: part = "Table Of Contents"; break;
+    case kAppendix: part = "Appendix"; break;
+    case kGlossary: part = "Glossary"; break;
+    case kIndex: part = "Index"; break;
+    default: break;
+  }
+  char text[80];
+  if (part)
+    std::snprintf(text, sizeof text, "Page %d / %s - Page %d", page, part, c.partPage);
+  else if (c.kind == kHeader && c.chapter > 0)
+    std::snprintf(text, sizeof text, "Page %d / Chapter %d - Header", page, c.chapter);
+  else if (c.kind == kChapter && c.chapter > 0)
+    std::snprintf(text, sizeof text, "Page %d / Chapter %d - Page %d", page, c.chapter, c.partPage);
+  else
+    std::snprintf(text, sizeof text, "Page %d", page);
+  std::string label = text;
+  if (label.size() >= kFoundLabelSlot) label.resize(kFoundLabelSlot - 1);
+  return label;
+}
+
 std::pair<int, int> ChapterSpan(const Layout& l, int chapter) {
   if (chapter < 1 || chapter > static_cast<int>(l.chapters.size())) return {0, -1};
   const int d = l.chapters[static_cast<size_t>(chapter) - 1].firstNumberedPage;

@@ -47,6 +47,13 @@ Class Classify(const Layout& layout, int page);
 // The page view's label of a page ("Page 12 / Chapter 3 - Page 4").
 std::string Label(const Layout& layout, int page);
 
+// A line of the document search's found list: the page and its place in
+// the document ("Page 40 / Chapter 3 - Page 7", "Page 2 / Table Of Contents -
+// Page 1"), cut to the slot a line has: the longest part name's text, the
+// word "Page " and ten digits, rounded up to even, the terminator included.
+constexpr size_t kFoundLabelSlot = (sizeof(" / Table of Contents - Page ") - 1 + sizeof("Page ") - 1 + 10 + 1) / 2 * 2;
+std::string FoundLabel(const Layout& layout, int page);
+
 // The numbered pages of chapter `chapter` (1-based): its first numbered page
 // and its last page, which stops before a following part that begins inside
 // it. Returns {0, -1} for a chapter that does not exist.

@@ -577,6 +577,13 @@ LRESULT HandleListMessage(HWND window, ListControl& c, UINT message, WPARAM wPar
     }
     case LB_GETCOUNT:
       return WithStore(c, [](Store& s) -> LRESULT { return s.items().visibleCount(); });
+    case LB_GETITEMDATA:
+      // The value an item carries is its index in the store: with it, a
+      // tool that reads the list by position finds the texts of LB_GETTEXT.
+      return WithStore(c, [&](Store& s) -> LRESULT {
+        const int index = s.items().indexAt(static_cast<int>(wParam));
+        return index >= 0 ? index : LB_ERR;
+      });
     default:
       return 0;
   }
@@ -607,7 +614,8 @@ LRESULT CALLBACK CLB_WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
   ListControl* c = ControlOf(window);
   if (!c) return DefWindowProcA(window, message, wParam, lParam);
-  if (message >= LB_ADDSTRING && message <= LB_FINDSTRING) return HandleListMessage(window, *c, message, wParam, lParam);
+  if ((message >= LB_ADDSTRING && message <= LB_FINDSTRING) || message == LB_GETITEMDATA)
+    return HandleListMessage(window, *c, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
       Paint(window, *c);
@@ -725,6 +733,20 @@ void ListBoxSetMultiSelect(HWND window) {
 
 void ListBoxSetLineFont(HWND window, int size, int line) {
   if (ListControl* c = ControlOf(window); c && line >= 0 && line < 2) c->lineFont[line] = size;
+}
+
+void ListBoxSetControlChars(HWND window, const lst::ControlChars& chars) {
+  if (ListControl* c = ControlOf(window)) {
+    c->chars = chars;
+    InvalidateRect(window, nullptr, TRUE);
+  }
+}
+
+void ListBoxSetColumnWidth(HWND window, int width) {
+  if (ListControl* c = ControlOf(window)) {
+    for (int& column : c->columns) column = width;
+    InvalidateRect(window, nullptr, TRUE);
+  }
 }
 
 void ListBoxSetHiddenMask(HWND window, uint32_t mask) {

@@ -17,6 +17,7 @@
 #include "src/liststore.h"
 #include "src/qderror.h"
 #include "src/search.h"
+#include "src/searchdlg.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/winutil.h"
@@ -75,7 +76,7 @@ struct LibraryControl {
 };
 constexpr LibraryControl kLibraryControls[] = {
     {IDC_DOC_KEYWORDLIST, true}, {IDC_DOC_NUMBERLIST, true}, {IDC_DOC_ALLLIST, true}, {IDC_DOC_BOOKMARKED, true},
-    {IDC_DOC_BYKEYWORD, false},  {IDC_DOC_BYNUMBER, false},  {IDOK, true}};
+    {IDC_DOC_BYKEYWORD, true},   {IDC_DOC_BYNUMBER, false},  {IDOK, true}};
 
 void ShowDisabled(HWND dialog) {
   for (const LibraryControl& control : kLibraryControls) EnableWindow(GetDlgItem(dialog, control.id), FALSE);
@@ -85,6 +86,8 @@ void ShowDisabled(HWND dialog) {
 void ShowEnabled(HWND dialog, const LibraryRecord& record) {
   for (const LibraryControl& control : kLibraryControls)
     EnableWindow(GetDlgItem(dialog, control.id), control.ready ? TRUE : FALSE);
+  // A library without a keyword index cannot be searched by keyword.
+  if (!record.search || !record.search->indexOpen) EnableWindow(GetDlgItem(dialog, IDC_DOC_BYKEYWORD), FALSE);
   const int radio = record.listMode == 1 ? IDC_DOC_KEYWORDLIST : record.listMode == 2 ? IDC_DOC_NUMBERLIST : IDC_DOC_ALLLIST;
   CheckRadioButton(dialog, IDC_DOC_KEYWORDLIST, IDC_DOC_ALLLIST, radio);
   CheckDlgButton(dialog, IDC_DOC_BOOKMARKED, record.bookmarkedOnly ? BST_CHECKED : BST_UNCHECKED);
@@ -260,12 +263,11 @@ void OnOpenVol(HWND dialog) {
   }
 }
 
-void OnOpenDoc(HWND dialog) {
-  if (BookmarkBoxHasFocus(dialog)) return ToggleBookmarked(dialog);
-  int index = ListBoxFirstSelectedIndex(GetDlgItem(dialog, IDC_DOC_LIST));
-  if (index < 0) return;
+// Opens document `index` of the list and, when it opened, leaves the
+// dialog remembering the library's directory.
+bool OpenAndLeave(HWND dialog, int index) {
   t_dialog.chosenIndex = index;
-  if (!DocumentOpen(Instance().mainWindow, index, Instance().masterFile)) return;
+  if (!DocumentOpen(Instance().mainWindow, index, Instance().masterFile)) return false;
   t_dialog.remembered = WithBackslash(Instance().libraryDirectory);
   WriteProfileStringA(kSection, kKey, t_dialog.remembered.c_str());
   t_dialog.dialog = nullptr;
@@ -273,6 +275,21 @@ void OnOpenDoc(HWND dialog) {
   // compare with.
   Instance().dialogDirectory[0] = '\0';
   EndDialog(dialog, 1);
+  return true;
+}
+
+void OnOpenDoc(HWND dialog) {
+  if (BookmarkBoxHasFocus(dialog)) return ToggleBookmarked(dialog);
+  int index = ListBoxFirstSelectedIndex(GetDlgItem(dialog, IDC_DOC_LIST));
+  if (index >= 0) OpenAndLeave(dialog, index);
+}
+
+// A document opened from the global search's found list leaves this
+// dialog as Open Doc does; otherwise the list shows its mode again.
+void OnByKeyword(HWND dialog) {
+  const int index = GlobalSearchShow(dialog);
+  if (index >= 0 && OpenAndLeave(dialog, index)) return;
+  DocumentListRefresh(dialog);
 }
 
 void OnCancel(HWND dialog) {
@@ -409,7 +426,8 @@ INT_PTR CALLBACK QDNEWDOC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDOK: OnOpenDoc(dialog); break;
         case IDCANCEL: OnCancel(dialog); break;
         case IDC_DOC_HELP: HelpShow(dialog, 2); break;
-        // By Keyword and By Number open their dialogs once those exist.
+        case IDC_DOC_BYKEYWORD: OnByKeyword(dialog); break;
+        // By Number opens its dialog once that exists.
         default: break;
       }
       return TRUE;

@@ -7,6 +7,7 @@
 #include "src/help.h"
 #include "src/navigate.h"
 #include "src/qderror.h"
+#include "src/searchdlg.h"
 #include "src/shared.h"
 #include "src/shell.h"
 #include "src/zoom.h"
@@ -96,6 +97,8 @@ void CommandPageFound(HWND window, InstanceState&) {
 // The main window's Help opens the topic that was shown last.
 void CommandHelp(HWND window, InstanceState&) { HelpShow(window, Instance().helpTopic); }
 
+void CommandDocumentSearch(HWND window, InstanceState&) { DocumentSearchShow(window); }
+
 // Commands whose dialogs and engines arrive with later modules.
 void CommandPending(HWND, InstanceState&) {}
 
@@ -128,7 +131,7 @@ constexpr Command kCommands[] = {
     {CMD_ZOOMOUT, CommandZoomOut, true},
     {CMD_NORMAL, CommandNormal, true},
     {CMD_MICROFILM, CommandMicrofilm, true},
-    {CMD_DOCSEARCH, CommandPending, false},
+    {CMD_DOCSEARCH, CommandDocumentSearch, true},
     {CMD_NEXTFOUND, CommandPageFound, true},
     {CMD_PREVFOUND, CommandPageFound, true},
     {CMD_ANNOTATE, CommandPending, false},

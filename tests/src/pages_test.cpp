@@ -46,6 +46,26 @@ TEST(Pages, LabelsFollowTheFirstMatchingPart) {
   EXPECT_EQ(header.label, "PUMPS");
 }
 
+TEST(Pages, FoundListLinesNameThePartInFullAndTheChapterOfAHeader) {
+  struct Case {
+    int page;
+    const char* label;
+  };
+  const Case cases[] = {
+      {1, "Page 1"},
+      {4, "Page 4 / Preface - Page 2"},
+      {7, "Page 7 / Table Of Contents - Page 2"},
+      {21, "Page 21 / Chapter 2 - Header"},
+      {22, "Page 22 / Chapter 2 - Page 1"},
+      {111, "Page 111 / Glossary - Page 7"},
+  };
+  Layout l = Manual();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(FoundLabel(l, c.page), c.label);
+  }
+}
+
 TEST(Pages, ChapterPagesStopAtTheChapterAndTheFollowingParts) {
   Layout l = Manual();
   EXPECT_EQ(ChapterSpan(l, 2), (std::pair{22, 59}));

@@ -55,12 +55,17 @@ void AppendScrollState(HWND bar, std::string& line) {
           std::to_string(info.nMax) + " page=" + std::to_string(info.nPage);
 }
 
+// Items are listed by position among the shown ones. The viewer's own list
+// keeps hidden items in its store and reads texts by store index, which it
+// tells for each position.
 void AppendItems(HWND list, std::string& out) {
+  const bool ownList = ClassOf(list) == "qdlistbox";
   LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
   for (LRESULT item = 0; item < count; ++item) {
-    const int index = static_cast<int>(item);
-    out += "    item=" + std::to_string(index) + " text=" + Quote(ListItemText(list, index));
-    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0) out += " selected";
+    const int position = static_cast<int>(item);
+    const LRESULT index = ownList ? SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(position), 0) : position;
+    out += "    item=" + std::to_string(position) + " text=" + Quote(ListItemText(list, static_cast<int>(index)));
+    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(position), 0) > 0) out += " selected";
     out += '\n';
   }
 }
