@@ -99,12 +99,13 @@ TEST_F(MainWindow, DocumentOpenEnablesByPartsAndChapters) {
     EXPECT_FALSE(Enabled(id)) << id;
 }
 
-// Print and Document Search have no dialog yet: whatever would enable them,
-// their items stay grayed and their keys do nothing.
+// Print has no dialog yet: whatever would enable it, its item stays grayed
+// and its key does nothing. Document Search follows its document.
 TEST_F(MainWindow, CommandsNotBuiltYetStayGrayed) {
   state_->documentSearchAvailable = 1;
   OpenDocumentMenus();
-  for (UINT id : {CMD_PRINT, CMD_DOCSEARCH}) {
+  EXPECT_TRUE(Enabled(CMD_DOCSEARCH)) << "a document with a keyword index can be searched";
+  for (UINT id : {CMD_PRINT}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(CommandReady(id));
     EXPECT_FALSE(Enabled(id));
