@@ -49,7 +49,10 @@ std::string AskProbe(HWND window, ProbeRequest request) {
   const uint32_t unanswered = kProbeUnanswered;
   std::memcpy(view.get(), &unanswered, sizeof unanswered);
 
+  // A window destroyed meanwhile has no thread; a hook on thread 0 would be
+  // a hook on every thread of the desktop, the driver's own included.
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (thread == 0) throw StepFailure{"the window is gone"};
   {
     Owned<HHOOK, UnhookWindowsHookEx> installed(SetWindowsHookExA(WH_CALLWNDPROC, hook, dll.get(), thread));
     if (!installed) throw StepFailure{"cannot install the probe on the window's thread"};
