@@ -26,6 +26,7 @@
 #include "src/shell.h"
 #include "src/winfile.h"
 #include "src/winutil.h"
+#include "src/wordpos.h"
 
 namespace {
 
@@ -409,6 +410,10 @@ void DocumentSearchShow(HWND main) {
     return;
   }
   if (!state->documentSearch->indexOpen) return;
+  if (!DocumentFileOpen(*state)) {
+    ReportError(ERR_OPEN, __LINE__, kModule);
+    return;
+  }
   SearchDialog d;
   d.main = main;
   d.search = state->documentSearch;

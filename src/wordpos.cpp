@@ -7,9 +7,6 @@
 #include "src/winfile.h"
 #include "src/winutil.h"
 
-namespace {
-
-// The document file, reopened when it is closed; false when it cannot be.
 bool DocumentFileOpen(InstanceState& state) {
   if (state.documentFile != 0 && state.documentFile != HFILE_ERROR) return true;
   HFILE file = OpenFile(state.documentReopen.szPathName, &state.documentReopen, OF_READ | OF_REOPEN | OF_SHARE_DENY_NONE);
@@ -17,6 +14,8 @@ bool DocumentFileOpen(InstanceState& state) {
   state.documentFile = file;
   return true;
 }
+
+namespace {
 
 void Clear(WordPositionEntry& entry) {
   if (entry.entries) GlobalFree(entry.entries);

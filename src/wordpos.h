@@ -4,6 +4,9 @@
 
 #include "src/instance.h"
 
+// The document file, reopened when it is closed; false when it cannot be.
+bool DocumentFileOpen(InstanceState& state);
+
 // The cache entry (0 to 15) holding page `page`'s word positions, read
 // from the document file when needed; -1 when they cannot be read.
 int WordPositionsLoad(InstanceState& state, int page);

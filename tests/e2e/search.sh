@@ -8,6 +8,7 @@ GLOBAL="Global Search By Keyword"
 SEARCH="Document Search"
 ELEC="Aircraft Electrical Systems Reference"
 PUMP="Hydraulic Pump Maintenance Manual"
+GUIDE="Brisel Reader User Guide"
 
 # Types ENTRY into the Keyword field of dialog $1 and presses Add.
 add_entry() {
@@ -36,7 +37,7 @@ step "two words are ANDed: the documents holding both are found"
 add_entry "$GLOBAL" "pump torque"
 expect_text "$GLOBAL" 64 "Documents &Found: 21"
 expect_in "$(wt texts "$GLOBAL")" 'text="Clear L&ist Before Add" enabled unchecked'
-expect_not_in "$(found_items "$GLOBAL")" "Brisel Reader User Guide"
+expect_not_in "$(found_items "$GLOBAL")" "$GUIDE"
 
 step "a new search that finds nothing shows its box and keeps the search"
 wt click "$GLOBAL" 68
@@ -137,6 +138,20 @@ wt click "Document selection" "All Documents"
 wt click "Document selection" "Cancel"
 expect_window_gone "Document selection"
 
+step "a document with no page of the global search opens Document Search empty, without a box"
+CURRENT="$ELEC"
+open_document "$GUIDE" "$GUIDE"
+wt keys "$GUIDE" ctrl+s
+wt wait "$SEARCH" 10
+expect_no_msgbox
+texts=$(wt texts "$SEARCH")
+expect_not_in "$texts" 'item=0 text="pump torque"'
+expect_in "$texts" 'id=64 class=Static text="Pages &Found: 0"'
+expect_in "$texts" 'text="Clear L&ist Before Add" enabled checked'
+wt click "$SEARCH" "Cancel"
+expect_window_gone "$SEARCH"
+expect_menu "$GUIDE" grayed "Search/Next Page Found"
+
 step "Quit ends the program"
-wt keys "$ELEC" ctrl+q
+wt keys "$GUIDE" ctrl+q
 expect_viewer_ends

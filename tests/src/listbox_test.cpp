@@ -218,6 +218,10 @@ TEST_F(ListBox, HiddenItemsLeaveOnlyTheShownOnes) {
   EXPECT_EQ(ListBoxPositionOf(list_, 2500), 1);
   EXPECT_EQ(ListBoxNextShown(store.index, 7), 2500);
   EXPECT_EQ(ListBoxPreviousShown(store.index, 7), -1);
+  // A tool reading the list by position learns each shown item's index.
+  EXPECT_EQ(Send(LB_GETITEMDATA, 1), 2500);
+  EXPECT_EQ(Send(LB_GETITEMDATA, 2), 4999);
+  EXPECT_EQ(Send(LB_GETITEMDATA, 3), LB_ERR);
   UpdateWindow(list_);
   ListBoxAttachStore(list_, nullptr, nullptr);
 }
