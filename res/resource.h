@@ -68,6 +68,7 @@
 #define IDS_LIST_TOO_LARGE_CAPTION 476
 #define IDS_STOPWORD_NARROW 477
 #define IDS_STOPWORD_NARROW_CAPTION 478
+#define IDS_LIMITS_EMPTY_CAPTION 479  // the empty list after new limits
 
 // Menu commands.
 #define CMD_ABOUT 200

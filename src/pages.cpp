@@ -87,6 +87,21 @@ std::string FoundLabel(const Layout& l, int page) {
   return label;
 }
 
+std::pair<int, int> ChapterLimits(const Layout& l, int from, int to) {
+  const int count = static_cast<int>(l.chapters.size());
+  if (from < 1 || to < from || to > count) return {0, -1};
+  const int first = l.chapters[static_cast<size_t>(from) - 1].startPage;
+  if (to < count) return {first, l.chapters[static_cast<size_t>(to)].startPage - 1};
+  const int start = l.chapters[static_cast<size_t>(to) - 1].startPage;
+  const int contents = l.parts[kContentsAt];
+  int end = contents != 0 && start < contents ? contents - 1 : l.pageCount;
+  for (int at : {kAppendixAt, kIndexAt, kGlossaryAt}) {
+    const int part = l.parts[static_cast<size_t>(at)];
+    if (part != 0 && part > start && part < end - 1) end = part - 1;
+  }
+  return {first, end};
+}
+
 std::pair<int, int> ChapterSpan(const Layout& l, int chapter) {
   if (chapter < 1 || chapter > static_cast<int>(l.chapters.size())) return {0, -1};
   const int d = l.chapters[static_cast<size_t>(chapter) - 1].firstNumberedPage;

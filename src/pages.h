@@ -59,6 +59,13 @@ std::string FoundLabel(const Layout& layout, int page);
 // it. Returns {0, -1} for a chapter that does not exist.
 std::pair<int, int> ChapterSpan(const Layout& layout, int chapter);
 
+// The pages a document search limited to chapters `from` to `to` (1-based,
+// from <= to) keeps: from the first page of `from` to the page before the
+// chapter after `to`. The last chapter ends before a table of contents
+// that follows it, else at the last page, and before an appendix, index or
+// glossary that begins inside it. {0, -1} when a chapter does not exist.
+std::pair<int, int> ChapterLimits(const Layout& layout, int from, int to);
+
 // The absolute page of page `number` of chapter `chapter`, the number cut
 // to the chapter's pages.
 int ChapterPageTarget(const Layout& layout, int chapter, int number);

@@ -245,6 +245,21 @@ Engine::Step Engine::remove(const std::vector<bool>& selected) {
   return rerun();
 }
 
+Engine::Step Engine::setLimits(uint16_t lower, uint16_t upper, uint8_t listMode, bool always) {
+  const bool changed = lower != record_.lowerLimit || upper != record_.upperLimit;
+  const SearchRecord before = record_;
+  record_.lowerLimit = lower;
+  record_.upperLimit = upper;
+  record_.listMode = listMode;
+  if (record_.currentLevel == 0 || (!changed && !always)) return {true, {}};
+  Step step = rerun();
+  if (step.accepted && !results().empty()) return step;
+  record_ = before;
+  step.accepted = false;
+  step.messages.push_back({0, IDS_LIMITS_EMPTY_CAPTION, IDS_LIST_EMPTY, 0, 0});
+  return step;
+}
+
 Engine::Step Engine::rerun() {
   Step step;
   const kw::KeywordList keywords = record_.keywords;

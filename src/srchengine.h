@@ -102,6 +102,13 @@ class Engine {
   // carried into a document. When it fails the search is cleared.
   Step rerun();
 
+  // New page limits (and the list mode that chose them) of a document
+  // search. A search with steps runs again under them when they changed,
+  // or always with `rerun` (Clear Limits); when that finds nothing the
+  // previous limits and search come back and the step is refused with the
+  // empty-list message.
+  Step setLimits(uint16_t lower, uint16_t upper, uint8_t listMode, bool rerun);
+
   // The numbers of the current step, ascending.
   std::vector<uint16_t> results() const;
 

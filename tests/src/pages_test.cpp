@@ -66,6 +66,33 @@ TEST(Pages, FoundListLinesNameThePartInFullAndTheChapterOfAHeader) {
   }
 }
 
+TEST(Pages, ChapterLimitsRunToTheNextChapterOrBeforeTheFollowingPart) {
+  Layout l = Manual();
+  struct Case {
+    int from, to;
+    std::pair<int, int> pages;
+  };
+  const Case cases[] = {
+      {1, 1, {10, 19}},  // header pages included
+      {1, 2, {10, 59}},
+      {3, 3, {60, 99}},  // the appendix at 100 ends the last chapter
+      {2, 3, {20, 99}},
+      {3, 2, {0, -1}},
+      {0, 1, {0, -1}},
+      {1, 4, {0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
+    EXPECT_EQ(ChapterLimits(l, c.from, c.to), c.pages);
+  }
+  // A last chapter before the table of contents ends there, and before a
+  // part that begins more than one page before that end.
+  l.parts = {0, 0, 70, 80, 0, 0, 0, 0, 67, 69};
+  EXPECT_EQ(ChapterLimits(l, 3, 3), (std::pair{60, 66}));
+  l.parts[8] = 68;
+  EXPECT_EQ(ChapterLimits(l, 3, 3), (std::pair{60, 69})) << "a part one page before the end moves nothing";
+}
+
 TEST(Pages, ChapterPagesStopAtTheChapterAndTheFollowingParts) {
   Layout l = Manual();
   EXPECT_EQ(ChapterSpan(l, 2), (std::pair{22, 59}));

@@ -302,6 +302,40 @@ TEST(SearchSteps, DocumentSearchKeepsThePagesWithinItsLimits) {
   EXPECT_EQ(CountLabel(Kind::kDocument, 21), "Pages &Found: 21");
 }
 
+TEST(SearchSteps, NewLimitsRunTheSearchAgainOrAreRefusedWhenNothingIsLeft) {
+  Opened lib(MasterWith({{"PAGE", Range(1, 60)}, {"VALVE", {5, 50}}}, 4));
+  srch::SearchRecord& r = lib.search.record;
+  r.kind = Kind::kDocument;
+  r.lowerLimit = 1;
+  r.upperLimit = 60;
+  ASSERT_TRUE(lib.engine->add("page", false).accepted);
+  ASSERT_TRUE(lib.engine->add("valve", false).accepted);
+
+  Engine::Step step = lib.engine->setLimits(40, 60, 0, false);
+  EXPECT_TRUE(step.accepted);
+  EXPECT_EQ(lib.engine->results(), (std::vector<uint16_t>{50}));
+  EXPECT_EQ(r.currentLevel, 2);
+
+  step = lib.engine->setLimits(10, 30, 1, false);
+  EXPECT_FALSE(step.accepted) << "no page of the search is left";
+  ASSERT_EQ(step.messages.size(), 1u);
+  EXPECT_EQ(MessageCaption(step.messages[0]), "Empty List!");
+  EXPECT_EQ(MessageText(step.messages[0]), "Sorry, the list is empty. Please try something else.");
+  EXPECT_EQ(r.lowerLimit, 40) << "the previous limits stay in force";
+  EXPECT_EQ(r.listMode, 0);
+  EXPECT_EQ(lib.engine->results(), (std::vector<uint16_t>{50}));
+
+  // Clear Limits runs the search again although nothing else changed.
+  step = lib.engine->setLimits(1, 60, 0, true);
+  EXPECT_TRUE(step.accepted);
+  EXPECT_EQ(lib.engine->results(), (std::vector<uint16_t>{5, 50}));
+  // Without steps limits are only kept.
+  Opened fresh(MasterWith({{"PAGE", Range(1, 60)}}, 4));
+  fresh.search.record.kind = Kind::kDocument;
+  EXPECT_TRUE(fresh.engine->setLimits(7, 9, 0, false).accepted);
+  EXPECT_EQ(fresh.search.record.upperLimit, 9);
+}
+
 TEST(SearchDamage, PostingsOutOfOrderAreOrderedAndZerosDropped) {
   Opened lib(MasterWith({{"ODD", {9, 3, 0, 3, 7}}, {"PUMP", {3, 7, 8}}}, 2));
   EXPECT_EQ(lib.evaluate("odd"), (std::vector<uint16_t>{3, 7, 9}));
