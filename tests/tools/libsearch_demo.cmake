@@ -1,6 +1,6 @@
 # Runs the libsearch program on the demo library, as the README shows it:
-# two steps and a revert of the global search, one document search, and a
-# directory without a library.
+# two steps and a revert of the global search, document searches with and
+# without page limits, and a directory without a library.
 # Usage: cmake -DMKLIB=... -DLIBSEARCH=... -DWORK=<scratch dir> -P libsearch_demo.cmake
 file(REMOVE_RECURSE "${WORK}")
 execute_process(COMMAND "${MKLIB}" --demo "${WORK}/demo" RESULT_VARIABLE status)
@@ -32,6 +32,16 @@ endif()
 execute_process(COMMAND "${LIBSEARCH}" search --doc 2 -- "${WORK}/demo" "esd | hpu"
                 OUTPUT_VARIABLE out RESULT_VARIABLE status)
 expect_in("${out}" "accepted, level 1, Pages Found: 3\n  hits: 1 4 8\n")
+
+# Page limits: set before the first step, new ones that leave nothing
+# refused with the previous ones kept, and cleared.
+execute_process(COMMAND "${LIBSEARCH}" search --doc 3 --limits 100 200 -- "${WORK}/demo" gear @limits:300-321
+                        @clearlimits
+                OUTPUT_VARIABLE out RESULT_VARIABLE status)
+expect_in("${out}" "step 1: gear\n  accepted, level 1, Pages Found: 3\n  hits: 107 153 199\n")
+expect_in("${out}" "step 2: @limits:300-321\n  refused, level 1, Pages Found: 3\n  hits: 107 153 199\n")
+expect_in("${out}" "  box Empty List!: Sorry, the list is empty. Please try something else.\n")
+expect_in("${out}" "step 3: @clearlimits\n  accepted, level 1, Pages Found: 6\n  hits: 62 107 153 199 245 290\n")
 
 execute_process(COMMAND "${LIBSEARCH}" search -- "${WORK}/none" pump
                 ERROR_VARIABLE err RESULT_VARIABLE status)

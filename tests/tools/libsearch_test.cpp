@@ -144,7 +144,11 @@ TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
   } cases[] = {
       {{}, 1},
       {{"numsearch", lib}, 1},
-      {{"search", "--limits", "--", lib, "seal"}, 1},
+      {{"search", "--doc", "1", "--limits", "--", lib, "seal"}, 1},
+      {{"search", "--limits", "1", "2", "--", lib, "seal"}, 1},
+      {{"search", "--doc", "1", "--limits", "3", "2", "--", lib, "seal"}, 1},
+      {{"search", "--doc", "1", "--", lib, "@limits:3-2"}, 1},
+      {{"search", "--", lib, "@clearlimits"}, 1},
       {{"search", "--expand-acronyms", lib, "seal"}, 1},
       {{"search", "--", lib, "@expand"}, 1},
       {{"search", "--", lib, "@revert:first"}, 1},

@@ -15,29 +15,31 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: libsearch search [--json] [--doc N] -- LIBDIR ENTRY...\n"
-    "  ENTRY is a keyword entry (the Add button), or @new:ENTRY, @revert:S or @delete:S[,S...]\n";
+    "usage: libsearch search [--json] [--doc N [--limits FROM TO]] -- LIBDIR ENTRY...\n"
+    "  ENTRY is a keyword entry (the Add button), or @new:ENTRY, @revert:S, @delete:S[,S...],\n"
+    "  and in a document search @limits:FROM-TO or @clearlimits\n";
 
 struct StepArg {
-  enum Kind { kAdd, kNew, kRevert, kDelete } kind = kAdd;
+  enum Kind { kAdd, kNew, kRevert, kDelete, kLimits, kClearLimits } kind = kAdd;
   std::string entry;
-  std::vector<int> steps;
+  std::vector<int> steps;  // the steps of Revert and Delete, or FROM and TO of new limits
 };
 
 struct Options {
   bool json = false;
   int document = 0;  // 0: the global search
+  std::optional<std::pair<int, int>> limits;  // page limits set before the first step
   std::string library;
   std::vector<std::string> entries;
 };
 
 // Options and steps that arrive with the search limits and acronyms.
 bool NotYet(const std::string& arg) {
-  for (const char* name : {"--limits", "--functions", "--types", "--expand-acronyms"}) {
+  for (const char* name : {"--functions", "--types", "--expand-acronyms"}) {
     const std::string n = name;
     if (arg == n || arg.rfind(n + "=", 0) == 0) return true;
   }
-  return arg.rfind("@limits", 0) == 0 || arg.rfind("@expand", 0) == 0;
+  return arg.rfind("@expand", 0) == 0;
 }
 
 std::optional<int> Number(const std::string& text) {
@@ -67,12 +69,20 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       if (!n || *n < 1) return "--doc needs a document number from 1";
       o.document = *n;
       ++i;
+    } else if (a == "--limits") {
+      std::optional<int> from = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
+      std::optional<int> to = i + 2 < args.size() ? Number(args[i + 2]) : std::nullopt;
+      if (!from || !to) return "--limits needs two page numbers";
+      if (*to < *from) return "--limits: the start limit must not be above the end limit";
+      o.limits = std::pair{*from, *to};
+      i += 2;
     } else if (a.rfind("--", 0) == 0) {
       return "unknown option " + a;
     } else {
       break;
     }
   }
+  if (o.limits && o.document == 0) return "--limits belongs to a document search (--doc N)";
   if (i >= args.size()) return "no library directory";
   o.library = args[i++];
   o.entries.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
@@ -100,6 +110,17 @@ std::string ParseStep(const std::string& arg, StepArg& step) {
     step.kind = StepArg::kRevert;
     if (std::string e = steps(arg.substr(8)); !e.empty()) return e;
     if (step.steps.size() != 1) return "@revert takes one step";
+  } else if (arg.rfind("@limits:", 0) == 0) {
+    step.kind = StepArg::kLimits;
+    const std::string range = arg.substr(8);
+    const size_t dash = range.find('-');
+    std::optional<int> from = Number(range.substr(0, dash));
+    std::optional<int> to = dash == std::string::npos ? std::nullopt : Number(range.substr(dash + 1));
+    if (!from || !to) return "@limits takes FROM-TO page numbers";
+    if (*to < *from) return arg + ": the start limit must not be above the end limit";
+    step.steps = {*from, *to};
+  } else if (arg == "@clearlimits") {
+    step.kind = StepArg::kClearLimits;
   } else if (arg.rfind("@delete:", 0) == 0) {
     step.kind = StepArg::kDelete;
     if (std::string e = steps(arg.substr(8)); !e.empty()) return e;
@@ -255,7 +276,19 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
     return 2;
   }
 
+  const bool document = search.record.kind == srch::Kind::kDocument;
+  for (const StepArg& a : steps) {
+    if (!document && (a.kind == StepArg::kLimits || a.kind == StepArg::kClearLimits)) {
+      err << "libsearch: page limits belong to a document search (--doc N)\n" << kUsage;
+      return 1;
+    }
+  }
+  // Limits are page numbers of the document, as the dialog's fields keep
+  // them: from 1 to its page count.
+  const int pageCount = search.record.upperLimit;
+  auto page = [&](int n) { return static_cast<uint16_t>(std::clamp(n, 1, std::max(1, pageCount))); };
   srch::Engine engine(search.record, search.index, library.stopWords);
+  if (o.limits) engine.setLimits(page(o.limits->first), page(o.limits->second), 0, false);
   std::vector<StepReport> reports;
   for (size_t i = 0; i < steps.size(); ++i) {
     const StepArg& a = steps[i];
@@ -276,6 +309,12 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
       }
       case StepArg::kDelete:
         step = engine.remove(LinesOf(search.record.keywords, a.steps));
+        break;
+      case StepArg::kLimits:
+        step = engine.setLimits(page(a.steps[0]), page(a.steps[1]), 0, false);
+        break;
+      case StepArg::kClearLimits:
+        step = engine.setLimits(1, page(pageCount), 0, true);
         break;
     }
     StepReport r{o.entries[i], step.accepted, search.record.currentLevel, engine.results(),
