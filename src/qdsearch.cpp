@@ -46,6 +46,7 @@ struct SearchDialog {
   srch::SearchRecord saved;  // what Cancel gives back
   HGLOBAL library = nullptr;  // the library record (global search)
   int chosenDocument = -1;    // the document Open Doc chose, by its place in the list
+  uint16_t pageCount = 0;     // of the document searched
   int defaultButton = IDC_SRCH_ADD;
 };
 
@@ -291,6 +292,54 @@ void OnGoTo(HWND dialog, SearchDialog& d) {
   PageFoundMenu(d.main);
 }
 
+// Clear Limits is offered while the document search keeps fewer pages
+// than the document has.
+void ShowClearLimits(HWND dialog, const SearchDialog& d) {
+  if (d.global) return;
+  const srch::SearchRecord& r = d.search->record;
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, r.lowerLimit > 1 || r.upperLimit < d.pageCount);
+}
+
+void AfterLimits(HWND dialog, SearchDialog& d) {
+  FillFound(dialog, d);
+  DialogItemEnable(dialog, IDC_SRCH_DELETE, false);
+  DialogItemEnable(dialog, IDC_SRCH_REVERT, false);
+  RecomputeDefault(dialog, d);
+  ShowClearLimits(dialog, d);
+  SetFocus(Item(dialog, IDC_SRCH_FIELD));
+}
+
+// New limits run the search again. Limits that leave nothing are refused;
+// with no entry waiting in the Keyword field the user is told and gets the
+// limits dialog again.
+void OnSetLimits(HWND dialog, SearchDialog& d) {
+  for (;;) {
+    const srch::SearchRecord& r = d.search->record;
+    std::optional<PageLimits> chosen = AskSearchLimits(dialog, d.main, {r.lowerLimit, r.upperLimit, r.listMode});
+    if (!chosen) break;
+    BusyBegin();
+    srch::Engine::Step step = EngineOf(d).setLimits(chosen->lower, chosen->upper, chosen->listMode, false);
+    BusyEnd();
+    if (step.accepted) {
+      ShowMessages(step.messages);
+      break;
+    }
+    if (!FieldText(dialog).empty()) break;
+    ShowMessages(step.messages);
+  }
+  AfterLimits(dialog, d);
+}
+
+// The whole document again, without the dialog.
+void OnClearLimits(HWND dialog, SearchDialog& d) {
+  if (d.global) return;
+  BusyBegin();
+  srch::Engine::Step step = EngineOf(d).setLimits(1, d.pageCount, 0, true);
+  BusyEnd();
+  ShowMessages(step.messages);
+  AfterLimits(dialog, d);
+}
+
 void OnCancel(HWND dialog, SearchDialog& d) {
   d.search->record = d.saved;
   if (!d.global) PageFoundMenu(d.main);
@@ -327,9 +376,10 @@ void OnInit(HWND dialog, SearchDialog& d) {
   d.defaultButton = IDC_SRCH_ADD;
   for (int id : {IDC_SRCH_DELETE, IDC_SRCH_REVERT, IDC_SRCH_GOTO, IDC_SRCH_ADD})
     DialogItemEnable(dialog, id, false);
-  // Limits and acronym expansion are not offered yet.
-  for (int id : {IDC_SRCH_LIMITS, IDC_SRCH_GLOBALLIMITS, IDC_SRCH_CLEARLIMITS, IDC_SRCH_EXPAND})
+  // The global limits and acronym expansion are not offered yet.
+  for (int id : {IDC_SRCH_GLOBALLIMITS, IDC_SRCH_CLEARLIMITS, IDC_SRCH_EXPAND})
     if (HWND item = Item(dialog, id)) EnableWindow(item, FALSE);
+  ShowClearLimits(dialog, d);
   HWND found = Item(dialog, IDC_SRCH_FOUND);
   if (d.global) {
     ListBoxReleaseStore(found);
@@ -371,6 +421,8 @@ void OnCommand(HWND dialog, SearchDialog& d, int id, int code) {
     case IDC_SRCH_GOTO: return OnGoTo(dialog, d);
     case IDC_SRCH_NUMBERS:
     case IDC_SRCH_TITLES: return ShowColumn(dialog, id == IDC_SRCH_TITLES);
+    case IDC_SRCH_LIMITS: return OnSetLimits(dialog, d);
+    case IDC_SRCH_CLEARLIMITS: return OnClearLimits(dialog, d);
     case IDC_SRCH_HELP: HelpShow(dialog, d.global ? kHelpGlobalSearch : kHelpDocumentSearch); return;
     case IDCANCEL: return OnCancel(dialog, d);
     default: return;
@@ -418,6 +470,7 @@ void DocumentSearchShow(HWND main) {
   d.main = main;
   d.search = state->documentSearch;
   d.file = state->documentFile;
+  d.pageCount = static_cast<uint16_t>(state->pageCount);
   RunDialog(main, "SRCBOX", d);
 }
 

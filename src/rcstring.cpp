@@ -29,3 +29,9 @@ std::string RcStringNumber(int id, int number) {
   if (size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(number));
   return text;
 }
+
+std::string RcStringNumbers(int id, int number, int second) {
+  std::string text = RcStringNumber(id, number);
+  if (size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(second));
+  return text;
+}

@@ -8,5 +8,7 @@
 // The text of string `id`; an empty text for an id the table lacks.
 const char* RcString(int id);
 
-// String `id` with its "%d" replaced by `number`.
+// String `id` with its "%d" replaced by `number`, and a second "%d" by
+// `second`.
 std::string RcStringNumber(int id, int number);
+std::string RcStringNumbers(int id, int number, int second);

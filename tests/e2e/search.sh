@@ -6,6 +6,7 @@
 
 GLOBAL="Global Search By Keyword"
 SEARCH="Document Search"
+LIMITS="Set Document Search Limits"
 ELEC="Aircraft Electrical Systems Reference"
 PUMP="Hydraulic Pump Maintenance Manual"
 GUIDE="Brisel Reader User Guide"
@@ -123,6 +124,43 @@ wt wait "$SEARCH" 10
 texts=$(wt texts "$SEARCH")
 expect_not_in "$texts" 'text="electrical"'
 expect_in "$texts" 'id=64 class=Static text="Pages &Found: 6"'
+wt click "$SEARCH" "Cancel"
+expect_window_gone "$SEARCH"
+
+step "a document search limited to one chapter keeps that chapter's found page"
+wt keys "$ELEC" ctrl+s
+wt wait "$SEARCH" 10
+wt click "$SEARCH" "Set Limits"
+wt wait "$LIMITS" 10
+texts=$(wt texts "$LIMITS")
+expect_in "$texts" 'id=86 class=Static text="(up to 321)"'
+expect_in "$texts" 'id=82 class=Static text="(pages 3 through 25)"'
+wt click "$LIMITS" "Chapter(s)"
+wt select "$LIMITS" 79 "23"
+wt select "$LIMITS" 80 "23"
+expect_in "$(wt texts "$LIMITS")" 'id=78 class=Button text="Chapt&er(s)" enabled checked'
+snapshot limits-chapter
+wt click "$LIMITS" "Ok"
+expect_window_gone "$LIMITS"
+expect_text "$SEARCH" 64 "Pages &Found: 1"
+expect_in "$(found_items "$SEARCH")" 'item=0 text="Page 62 / Chapter 4 - Page 1"'
+expect_in "$(wt texts "$SEARCH")" 'id=75 class=Button text="Cl&ear Limits" enabled'
+
+step "limits that leave no found page are refused and the dialog comes back"
+wt click "$SEARCH" "Set Limits"
+wt wait "$LIMITS" 10
+wt click "$LIMITS" "Preface"
+wt click "$LIMITS" "Ok"
+expect_msgbox "Sorry, the list is empty. Please try something else."
+wt wait "$LIMITS" 10
+wt click "$LIMITS" "Cancel"
+expect_window_gone "$LIMITS"
+expect_text "$SEARCH" 64 "Pages &Found: 1"
+
+step "Clear Limits searches the whole document again"
+wt click "$SEARCH" "Clear Limits"
+expect_text "$SEARCH" 64 "Pages &Found: 6"
+expect_in "$(wt texts "$SEARCH")" 'id=75 class=Button text="Cl&ear Limits" disabled'
 wt click "$SEARCH" "Cancel"
 expect_window_gone "$SEARCH"
 

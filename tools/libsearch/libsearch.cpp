@@ -70,8 +70,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       o.document = *n;
       ++i;
     } else if (a == "--limits") {
-      std::optional<int> from = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
-      std::optional<int> to = i + 2 < args.size() ? Number(args[i + 2]) : std::nullopt;
+      if (i + 2 >= args.size()) return "--limits needs two page numbers";
+      const std::optional<int> from = Number(args[i + 1]);
+      const std::optional<int> to = Number(args[i + 2]);
       if (!from || !to) return "--limits needs two page numbers";
       if (*to < *from) return "--limits: the start limit must not be above the end limit";
       o.limits = std::pair{*from, *to};
