@@ -69,6 +69,7 @@
 #define IDS_STOPWORD_NARROW 477
 #define IDS_STOPWORD_NARROW_CAPTION 478
 #define IDS_LIMITS_EMPTY_CAPTION 479  // the empty list after new limits
+#define IDS_ACRONYM_OLD 480
 
 // Menu commands.
 #define CMD_ABOUT 200

@@ -72,10 +72,46 @@ std::optional<std::vector<uint16_t>> Engine::termList(const std::string& term,
     return std::nullopt;
   }
   applyLimits(numbers);
+  if (found && found->acronym && record_.expandAcronyms) {
+    std::optional<std::vector<uint16_t>> spelled = expand(term, messages);
+    if (!spelled) return std::nullopt;
+    numbers = Union(numbers, *spelled);
+  }
+  return numbers;
+}
+
+// The places of an acronym's spelled-out form. A failure ends the entry:
+// its error, then the missing list's.
+std::optional<std::vector<uint16_t>> Engine::expand(const std::string& term, std::vector<Message>& messages) {
+  auto fail = [&](int error) -> std::optional<std::vector<uint16_t>> {
+    messages.push_back(ErrorMessage(error));
+    messages.push_back(ErrorMessage(ERR_NULLHANDLE));
+    return std::nullopt;
+  };
+  std::optional<Acronym> acronym;
+  if (!acronyms_ || !acronyms_->isOpen()) return fail(ERR_UNKNOWN);
+  if (int error = acronyms_->lookup(term, acronym)) return fail(error);
+  if (!acronym) return fail(ERR_UNKNOWN);
+  std::vector<uint16_t> numbers;
+  if (record_.kind == Kind::kDocument) {
+    if (!documentFile_) return numbers;
+    if (int error = DocumentAcronymPages(*documentFile_, record_.acronymA, record_.acronymC, record_.acronymB,
+                                         acronym->number, numbers))
+      return fail(error);
+    // A spelling that no page of this document holds adds no line.
+    if (numbers.empty()) return numbers;
+  } else {
+    if (oldLibrary_) return numbers;
+    if (int error = acronyms_->documents(*acronym, numbers)) return fail(error);
+  }
+  applyLimits(numbers);
+  const uint8_t kind = acronym->withWords ? kw::kAcronymLineWithPositions : kw::kAcronymLine;
+  pending_.push_back({kind, acronym->number, std::move(acronym->spelling)});
   return numbers;
 }
 
 std::optional<Evaluation> Engine::evaluate(std::string_view entry, std::vector<Message>& messages) {
+  pending_.clear();
   Evaluation result;
   std::vector<uint16_t> group;
   bool inGroup = false;
@@ -197,6 +233,17 @@ Engine::Step Engine::add(std::string_view entry, bool clearBefore) {
     step.messages.push_back(ErrorMessage(error));
     return step;
   }
+  // The expansions' lines go under the entry, at its level; lines the list
+  // cannot take are dropped together.
+  const kw::KeywordList withEntry = keywords;
+  for (const PendingLine& line : pending_) {
+    if (keywords.append(line.spelling, static_cast<uint8_t>(previous + 1), line.kind, line.acronym, stopWords_)) {
+      step.messages.push_back(ErrorMessage(ERR_INTERNAL));
+      keywords = withEntry;
+      break;
+    }
+  }
+  pending_.clear();
   if (fresh) {
     record_.hits = FirstStepHits(evaluation.numbers);
     record_.firstHit = evaluation.numbers.front();
@@ -243,6 +290,12 @@ Engine::Step Engine::remove(const std::vector<bool>& selected) {
   }
   record_.keywords.removeSelected(selected);
   return rerun();
+}
+
+Engine::Step ClickExpand(SearchRecord& record, bool oldLibrary) {
+  if (oldLibrary) return {false, {{0, 0, IDS_ACRONYM_OLD, 0, 0}}};
+  record.expandAcronyms = !record.expandAcronyms;
+  return {true, {}};
 }
 
 Engine::Step Engine::setLimits(uint16_t lower, uint16_t upper, uint8_t listMode, bool always) {

@@ -13,6 +13,7 @@
 
 #include "src/kwlist.h"
 #include "src/kwparse.h"
+#include "src/srchacro.h"
 #include "src/srchindex.h"
 
 namespace srch {
@@ -80,6 +81,15 @@ class Engine {
   Engine(SearchRecord& record, KeywordIndex& index, const kw::StopWords& stopWords)
       : record_(record), index_(index), stopWords_(stopWords) {}
 
+  // Where acronyms are expanded: the library's dictionary (null when it has
+  // none), whether the library is too old for a global expansion, and the
+  // document file whose acronym table a document search reads.
+  void setAcronyms(AcronymDictionary* dictionary, bool oldLibrary, FileBytes* documentFile) {
+    acronyms_ = dictionary;
+    oldLibrary_ = oldLibrary;
+    documentFile_ = documentFile;
+  }
+
   struct Step {
     bool accepted = false;
     std::vector<Message> messages;
@@ -119,6 +129,7 @@ class Engine {
 
  private:
   std::optional<std::vector<uint16_t>> termList(const std::string& term, std::vector<Message>& messages);
+  std::optional<std::vector<uint16_t>> expand(const std::string& term, std::vector<Message>& messages);
   void applyLimits(std::vector<uint16_t>& numbers) const;
   bool newSearch(std::string_view entry, bool rerun, std::vector<Message>& messages, Evaluation& evaluation);
   bool narrow(std::string_view entry, std::vector<Message>& messages, Evaluation& evaluation);
@@ -127,6 +138,21 @@ class Engine {
   SearchRecord& record_;
   KeywordIndex& index_;
   const kw::StopWords& stopWords_;
+  AcronymDictionary* acronyms_ = nullptr;
+  bool oldLibrary_ = false;
+  FileBytes* documentFile_ = nullptr;
+  // The spelled-out forms the last evaluation expanded, in order: their
+  // lines follow the entry's own when the entry is added.
+  struct PendingLine {
+    uint8_t kind;
+    uint16_t acronym;
+    std::string spelling;
+  };
+  std::vector<PendingLine> pending_;
 };
+
+// A click on Expand Acronyms: the record's value toggles, except for a
+// library of version 1.2 or below, where the box says why and stays off.
+Engine::Step ClickExpand(SearchRecord& record, bool oldLibrary);
 
 }  // namespace srch

@@ -44,72 +44,80 @@ int CompareKey(std::string_view term, std::span<const uint8_t> key) {
   return 0;
 }
 
-std::span<const uint8_t> KeywordIndex::key(size_t i) const {
-  return std::span(directory_).subspan(i * kDirectoryEntrySize, kKeyLength);
+std::span<const uint8_t> KeyDirectory::key(size_t i) const {
+  return std::span(bytes_).subspan(i * kDirectoryEntrySize, kKeyLength);
+}
+
+uint32_t KeyDirectory::offset(size_t i) const {
+  BeReader r(std::span<const uint8_t>(bytes_).subspan(i * kDirectoryEntrySize + kKeyLength, 4));
+  return r.u32();
+}
+
+int KeyDirectory::read(FileBytes& source, uint32_t offset, uint16_t entries) {
+  bytes_.assign(size_t{entries} * kDirectoryEntrySize, 0);
+  if (!source.read(offset, bytes_)) {
+    bytes_.clear();
+    return ERR_READ;
+  }
+  if (!bytes_.empty() && key(entries - 1u)[0] != kEndKey) {
+    bytes_.clear();
+    return ERR_NODOC;
+  }
+  return 0;
+}
+
+KeyDirectory::Choice KeyDirectory::choose(std::string_view term) const {
+  Choice choice;
+  size_t hi = entries() - 1;
+  while (choice.block + 1 < hi) {
+    const size_t mid = (choice.block + hi) / 2;
+    const int c = CompareKey(term, key(mid));
+    if (c < 0) {
+      hi = mid;
+      continue;
+    }
+    choice.block = mid;
+    if (c == 0) {
+      choice.equalKey = true;
+      break;
+    }
+  }
+  return choice;
 }
 
 std::string KeywordIndex::keyText(size_t i) const {
   std::string text;
   if (i >= directoryEntries()) return text;
-  for (uint8_t c : key(i)) {
+  for (uint8_t c : directory_.key(i)) {
     if (c == ' ' || c == 0) break;
     text += static_cast<char>(c);
   }
   return text;
 }
 
-uint32_t KeywordIndex::offset(size_t i) const {
-  BeReader r(std::span<const uint8_t>(directory_).subspan(i * kDirectoryEntrySize + kKeyLength, 4));
-  return r.u32();
-}
-
 int KeywordIndex::open(FileBytes& source, const IndexDescriptor& d) {
   source_ = &source;
   d_ = d;
   blocksRead_ = 0;
-  directory_.assign(size_t{d.directoryEntries} * kDirectoryEntrySize, 0);
-  if (!source.read(d.directoryOffset, directory_)) {
-    directory_.clear();
-    return ERR_READ;
-  }
-  if (!directory_.empty() && key(d.directoryEntries - 1)[0] != kEndKey) {
-    directory_.clear();
-    return ERR_NODOC;
-  }
-  return 0;
+  return directory_.read(source, d.directoryOffset, d.directoryEntries);
 }
 
 int KeywordIndex::lookup(std::string_view term, std::optional<TermInfo>& found) {
   found.reset();
-  const size_t n = directoryEntries();
-  if (n < 2) return 0;
-  size_t lo = 0;
-  size_t hi = n - 1;
-  bool equalKey = false;
-  while (lo + 1 < hi) {
-    const size_t mid = (lo + hi) / 2;
-    const int c = CompareKey(term, key(mid));
-    if (c < 0) {
-      hi = mid;
-      continue;
-    }
-    lo = mid;
-    if (c == 0) {
-      equalKey = true;
-      break;
-    }
-  }
-  if (int error = findInBlock(lo, term, found)) return error;
+  if (directoryEntries() < 2) return 0;
+  const KeyDirectory::Choice choice = directory_.choose(term);
+  if (int error = findInBlock(choice.block, term, found)) return error;
   // Terms that share their first 12 characters with a block's key may end
   // the block before it. A term of exactly 12 characters sorts before every
   // longer one with the same key, so it is retried as well as the longer.
-  if (!found && equalKey && term.size() >= kKeyLength && lo > 0) return findInBlock(lo - 1, term, found);
+  if (!found && choice.equalKey && term.size() >= kKeyLength && choice.block > 0)
+    return findInBlock(choice.block - 1, term, found);
   return 0;
 }
 
 int KeywordIndex::findInBlock(size_t i, std::string_view term, std::optional<TermInfo>& found) {
-  const uint32_t begin = offset(i);
-  const uint32_t end = offset(i + 1);
+  const uint32_t begin = directory_.offset(i);
+  const uint32_t end = directory_.offset(i + 1);
   if (end < begin || end - begin > kMaxBlockBytes) return ERR_READ;
   block_.resize(end - begin);
   if (!source_->read(uint64_t{d_.blockBase} + begin, block_)) return ERR_READ;

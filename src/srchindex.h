@@ -60,6 +60,32 @@ struct TermInfo {
 // longer term. Negative, zero or positive.
 int CompareKey(std::string_view term, std::span<const uint8_t> key);
 
+// The directory of a keyword index or an acronym dictionary: 16-byte
+// entries of a 12-byte key (the first term of a block) and the block's
+// offset, ended by an entry keyed 0x7F.
+class KeyDirectory {
+ public:
+  // Reads `entries` entries at `offset`. Returns 0, or 417 when they lie
+  // outside the file, 402 when the last is not the end entry.
+  int read(FileBytes& source, uint32_t offset, uint16_t entries);
+  size_t entries() const { return bytes_.size() / kDirectoryEntrySize; }
+  std::span<const uint8_t> key(size_t i) const;
+  uint32_t offset(size_t i) const;
+
+  struct Choice {
+    size_t block = 0;
+    // The term equals the block's key on its 12 characters; a term of 12
+    // characters or more may then end the block before.
+    bool equalKey = false;
+  };
+  // The block whose key range holds the term (binary search, the end entry
+  // excluded). Only for a directory of two entries or more.
+  Choice choose(std::string_view upperTerm) const;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
 class KeywordIndex {
  public:
   // Reads the directory. Returns 0, or the error id: 417 when the directory
@@ -80,7 +106,7 @@ class KeywordIndex {
   // the file.
   int postings(const TermInfo& term, std::vector<uint16_t>& numbers);
 
-  size_t directoryEntries() const { return directory_.size() / kDirectoryEntrySize; }
+  size_t directoryEntries() const { return directory_.entries(); }
   // The key of directory entry i without its padding.
   std::string keyText(size_t i) const;
   // How many blocks were read since the index was opened.
@@ -88,12 +114,10 @@ class KeywordIndex {
 
  private:
   int findInBlock(size_t block, std::string_view term, std::optional<TermInfo>& found);
-  std::span<const uint8_t> key(size_t i) const;
-  uint32_t offset(size_t i) const;
 
   FileBytes* source_ = nullptr;
   IndexDescriptor d_;
-  std::vector<uint8_t> directory_;
+  KeyDirectory directory_;
   std::vector<uint8_t> block_;
   uint64_t blocksRead_ = 0;
 };

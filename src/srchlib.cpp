@@ -55,8 +55,24 @@ std::string OpenLibrary(std::unique_ptr<FileBytes> file, Library& library) {
   if (library.header.stopWordPairs > 0 && qdi::LoadStopWords(*file, library.header, table) != ReadFault::kNone)
     return "the stop-word table cannot be read";
   library.stopWords = kw::StopWords(std::move(table), library.header.stopWordPairs);
+  library.oldLibrary = qdi::ParseVersion(library.header.versionText).old();
+  if (library.header.hasAcronyms && library.header.acronymDirectoryEntries >= 2) {
+    if (int error = library.acronyms.open(*file, AcronymDescriptorOf(library.header)))
+      return std::string("the acronym dictionary cannot be read: ") + RcString(error);
+  }
   library.file = std::move(file);
+  library.acronyms.bind(*library.file);
   return {};
+}
+
+AcronymDescriptor AcronymDescriptorOf(const qdi::MasterHeader& h) {
+  return {h.acronymsPerBlock, h.acronymsInLastBlock, h.acronymDirectoryEntries,
+          h.acronymDirectoryOffset, h.acronymA, h.acronymB};
+}
+
+void ConnectAcronyms(Engine& engine, Library& library, OpenSearch& search) {
+  const bool document = search.record.kind == Kind::kDocument;
+  engine.setAcronyms(&library.acronyms, library.oldLibrary, document ? search.file : nullptr);
 }
 
 std::string OpenGlobalSearch(Library& library, OpenSearch& search) {

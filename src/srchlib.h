@@ -32,12 +32,21 @@ struct OpenSearch {
   SearchRecord record;
 };
 
-// The master index of a library, checked and with its stop words.
+// The master index of a library, checked, with its stop words and its
+// acronym dictionary.
 struct Library {
   std::unique_ptr<FileBytes> file;
   qdi::MasterHeader header;
   kw::StopWords stopWords;
+  AcronymDictionary acronyms;
+  bool oldLibrary = false;  // version 1.2 or below: nothing to expand globally
 };
+
+AcronymDescriptor AcronymDescriptorOf(const qdi::MasterHeader& h);
+
+// Gives `engine` the library's acronyms and, for a document search, the
+// document file whose acronym table it reads.
+void ConnectAcronyms(Engine& engine, Library& library, OpenSearch& search);
 
 // Reads and checks the header of a master index and its stop-word table.
 // An empty text, else why the library cannot be searched.

@@ -19,10 +19,12 @@ std::vector<uint16_t> Range(uint16_t first, uint16_t last) {
 // A library written by the builder's master index writer: its documents
 // carry only numbers, its terms are exactly the ones a test needs.
 std::vector<uint8_t> MasterWith(std::vector<IndexTerm> terms, uint16_t termsPerBlock,
-                                uint16_t documents = 2100) {
+                                uint16_t documents = 2100, std::vector<AcronymDef> acronyms = {},
+                                const std::string& version = "1.5") {
   MasterIndexData m;
   m.date = "961231";
-  m.version = "1.5";
+  m.version = version;
+  m.acronyms = std::move(acronyms);
   m.volumeLabel = "SEARCHTEST";
   m.functions = {"Maintenance"};
   m.types = {"Manual"};
@@ -49,6 +51,7 @@ struct Opened {
     EXPECT_EQ(OpenLibrary(std::make_unique<MemoryFile>(bytes), library), "");
     EXPECT_EQ(OpenGlobalSearch(library, search), "");
     engine = std::make_unique<Engine>(search.record, search.index, library.stopWords);
+    ConnectAcronyms(*engine, library, search);
   }
   std::vector<uint16_t> evaluate(std::string_view entry, std::vector<Message>* messages = nullptr) {
     std::vector<Message> local;
@@ -334,6 +337,78 @@ TEST(SearchSteps, NewLimitsRunTheSearchAgainOrAreRefusedWhenNothingIsLeft) {
   fresh.search.record.kind = Kind::kDocument;
   EXPECT_TRUE(fresh.engine->setLimits(7, 9, 0, false).accepted);
   EXPECT_EQ(fresh.search.record.upperLimit, 9);
+}
+
+// ESD is spelled out in documents 2 and 3 and highlighted by its words;
+// HPU's spelling is in no document; LRU is flagged in the index but the
+// dictionary lacks it.
+std::vector<uint8_t> AcronymMaster(const std::string& version = "1.5") {
+  return MasterWith({{"ESD", {1}, true}, {"HPU", {6}, true}, {"LRU", {5}, true}, {"PUMP", {1, 2, 3}}}, 4, 10,
+                    {{"ESD", "electrostatic discharge", 'T', {2, 3}}, {"HPU", "hydraulic power unit", 'W', {}}},
+                    version);
+}
+
+TEST(SearchAcronyms, ExpansionAddsTheSpellingsPlacesAndItsLine) {
+  struct Case {
+    const char* name;
+    std::string version;
+    bool expand;
+    const char* entry;
+    std::vector<uint16_t> hits;
+    std::vector<std::pair<int, std::string>> lines;  // kind and text after the entry's own
+    uint16_t acronym = 0;
+  };
+  const Case cases[] = {
+      {"unchecked", "1.5", false, "esd", {1}, {}},
+      {"checked", "1.5", true, "esd", {1, 2, 3}, {{kw::kAcronymLineWithPositions, "electrostatic discharge"}}},
+      {"a term not flagged", "1.5", true, "pump", {1, 2, 3}, {}},
+      {"a spelling in no document still shows", "1.5", true, "hpu", {6}, {{kw::kAcronymLine, "hydraulic power unit"}},
+       1},
+      {"an old library expands nothing", "1.2", true, "esd", {1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened lib(AcronymMaster(c.version));
+    lib.search.record.expandAcronyms = c.expand;
+    Engine::Step step = lib.engine->add(c.entry, false);
+    ASSERT_TRUE(step.accepted);
+    EXPECT_TRUE(step.messages.empty());
+    EXPECT_EQ(lib.engine->results(), c.hits);
+    const kw::KeywordList& k = lib.search.record.keywords;
+    ASSERT_EQ(k.size(), 1 + c.lines.size());
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const kw::Entry line = k.entry(i + 1);
+      EXPECT_EQ(line.kind, c.lines[i].first);
+      EXPECT_EQ(line.text, c.lines[i].second);
+      EXPECT_EQ(line.level, 1) << "the line is at its entry's step";
+      EXPECT_EQ(line.acronym, c.acronym);
+    }
+  }
+}
+
+TEST(SearchAcronyms, AFlaggedTermTheDictionaryLacksFailsTheEntry) {
+  Opened lib(AcronymMaster());
+  lib.search.record.expandAcronyms = true;
+  ASSERT_TRUE(lib.engine->add("pump", false).accepted);
+  Engine::Step step = lib.engine->add("lru", false);
+  EXPECT_FALSE(step.accepted);
+  ASSERT_EQ(step.messages.size(), 2u);
+  EXPECT_EQ(step.messages[0].error, 400);
+  EXPECT_EQ(step.messages[1].error, 419);
+  EXPECT_EQ(lib.search.record.currentLevel, 1) << "the search stays as it was";
+  EXPECT_EQ(lib.search.record.keywords.size(), 1u);
+}
+
+TEST(SearchAcronyms, TheBoxOfAnOldLibraryStaysOffWithItsMessage) {
+  SearchRecord record;
+  Engine::Step click = ClickExpand(record, true);
+  EXPECT_FALSE(click.accepted);
+  EXPECT_FALSE(record.expandAcronyms);
+  ASSERT_EQ(click.messages.size(), 1u);
+  EXPECT_EQ(MessageCaption(click.messages[0]), "");
+  EXPECT_EQ(MessageText(click.messages[0]), "Sorry, this feature is not available for version 1.01 and 1.2 CDROMs.");
+  EXPECT_TRUE(ClickExpand(record, false).accepted);
+  EXPECT_TRUE(record.expandAcronyms);
 }
 
 TEST(SearchDamage, PostingsOutOfOrderAreOrderedAndZerosDropped) {

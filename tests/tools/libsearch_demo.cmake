@@ -43,6 +43,16 @@ expect_in("${out}" "step 2: @limits:300-321\n  refused, level 1, Pages Found: 3\
 expect_in("${out}" "  box Empty List!: Sorry, the list is empty. Please try something else.\n")
 expect_in("${out}" "step 3: @clearlimits\n  accepted, level 1, Pages Found: 6\n  hits: 62 107 153 199 245 290\n")
 
+# Acronyms: the spelling's pages join the acronym's own, with its line under
+# the entry; a document whose acronym table lacks the acronym adds nothing.
+execute_process(COMMAND "${LIBSEARCH}" search --doc 2 --expand-acronyms -- "${WORK}/demo" esd
+                OUTPUT_VARIABLE out RESULT_VARIABLE status)
+expect_in("${out}" "opening: Expand Acronyms checked\nstep 1: esd\n  accepted, level 1, Pages Found: 4\n  hits: 4 5 6 7\n")
+expect_in("${out}" "  keyword (kind 4, level 1): electrostatic discharge [16 13] [30 9]\n")
+execute_process(COMMAND "${LIBSEARCH}" search --doc 1 --expand-acronyms -- "${WORK}/demo" hpu
+                OUTPUT_VARIABLE out RESULT_VARIABLE status)
+expect_in("${out}" "  refused, level 0, Pages Found: 0\n  hits:\n  box Empty list!: ")
+
 execute_process(COMMAND "${LIBSEARCH}" search -- "${WORK}/none" pump
                 ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status EQUAL 2)

@@ -15,12 +15,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: libsearch search [--json] [--doc N [--limits FROM TO]] -- LIBDIR ENTRY...\n"
-    "  ENTRY is a keyword entry (the Add button), or @new:ENTRY, @revert:S, @delete:S[,S...],\n"
+    "usage: libsearch search [--json] [--doc N [--limits FROM TO]] [--expand-acronyms | --force-expand]\n"
+    "                        -- LIBDIR ENTRY...\n"
+    "  ENTRY is a keyword entry (the Add button), or @new:ENTRY, @revert:S, @delete:S[,S...], @expand,\n"
     "  and in a document search @limits:FROM-TO or @clearlimits\n";
 
 struct StepArg {
-  enum Kind { kAdd, kNew, kRevert, kDelete, kLimits, kClearLimits } kind = kAdd;
+  enum Kind { kAdd, kNew, kRevert, kDelete, kLimits, kClearLimits, kExpand } kind = kAdd;
   std::string entry;
   std::vector<int> steps;  // the steps of Revert and Delete, or FROM and TO of new limits
 };
@@ -29,17 +30,19 @@ struct Options {
   bool json = false;
   int document = 0;  // 0: the global search
   std::optional<std::pair<int, int>> limits;  // page limits set before the first step
+  bool clickExpand = false;  // Expand Acronyms clicked before the first step
+  bool forceExpand = false;  // the record's expand value set directly
   std::string library;
   std::vector<std::string> entries;
 };
 
 // Options and steps that arrive with the search limits and acronyms.
 bool NotYet(const std::string& arg) {
-  for (const char* name : {"--functions", "--types", "--expand-acronyms"}) {
+  for (const char* name : {"--functions", "--types"}) {
     const std::string n = name;
     if (arg == n || arg.rfind(n + "=", 0) == 0) return true;
   }
-  return arg.rfind("@expand", 0) == 0;
+  return false;
 }
 
 std::optional<int> Number(const std::string& text) {
@@ -69,6 +72,10 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       if (!n || *n < 1) return "--doc needs a document number from 1";
       o.document = *n;
       ++i;
+    } else if (a == "--expand-acronyms") {
+      o.clickExpand = true;
+    } else if (a == "--force-expand") {
+      o.forceExpand = true;
     } else if (a == "--limits") {
       if (i + 2 >= args.size()) return "--limits needs two page numbers";
       const std::optional<int> from = Number(args[i + 1]);
@@ -120,6 +127,8 @@ std::string ParseStep(const std::string& arg, StepArg& step) {
     if (!from || !to) return "@limits takes FROM-TO page numbers";
     if (*to < *from) return arg + ": the start limit must not be above the end limit";
     step.steps = {*from, *to};
+  } else if (arg == "@expand") {
+    step.kind = StepArg::kExpand;
   } else if (arg == "@clearlimits") {
     step.kind = StepArg::kClearLimits;
   } else if (arg.rfind("@delete:", 0) == 0) {
@@ -183,8 +192,28 @@ struct StepReport {
   std::vector<srch::Message> messages;
 };
 
-void WriteJson(std::ostream& out, const std::vector<StepReport>& steps) {
-  out << "{\"messages\": [], \"limited_documents\": null, \"expand\": false, \"steps\": [";
+void WriteMessages(std::ostream& out, const std::vector<srch::Message>& messages) {
+  for (size_t k = 0; k < messages.size(); ++k) {
+    const srch::Message& m = messages[k];
+    out << (k ? ", " : "");
+    if (m.error)
+      out << "{\"error\": " << m.error << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
+    else
+      out << "{\"caption\": " << Quote(srch::MessageCaption(m)) << ", \"text\": " << Quote(srch::MessageText(m))
+          << "}";
+  }
+}
+
+// What opening showed and left: its boxes and the Expand Acronyms box.
+struct Opening {
+  std::vector<srch::Message> messages;
+  bool expand = false;
+};
+
+void WriteJson(std::ostream& out, const Opening& opening, const std::vector<StepReport>& steps) {
+  out << "{\"messages\": [";
+  WriteMessages(out, opening.messages);
+  out << "], \"limited_documents\": null, \"expand\": " << (opening.expand ? "true" : "false") << ", \"steps\": [";
   for (size_t s = 0; s < steps.size(); ++s) {
     const StepReport& r = steps[s];
     out << (s ? ", " : "") << "{\"accepted\": " << (r.accepted ? "true" : "false")
@@ -200,21 +229,24 @@ void WriteJson(std::ostream& out, const std::vector<StepReport>& steps) {
       out << "]}";
     }
     out << "], \"messages\": [";
-    for (size_t k = 0; k < r.messages.size(); ++k) {
-      const srch::Message& m = r.messages[k];
-      out << (k ? ", " : "");
-      if (m.error)
-        out << "{\"error\": " << m.error << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
-      else
-        out << "{\"caption\": " << Quote(srch::MessageCaption(m))
-            << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
-    }
+    WriteMessages(out, r.messages);
     out << "]}";
   }
   out << "]}\n";
 }
 
-void WriteText(std::ostream& out, const std::vector<StepReport>& steps, srch::Kind kind) {
+void WriteBox(std::ostream& out, const srch::Message& m) {
+  if (m.error)
+    out << "  error " << m.error << ": " << srch::MessageText(m) << "\n";
+  else
+    out << "  box " << srch::MessageCaption(m) << ": " << srch::MessageText(m) << "\n";
+}
+
+void WriteText(std::ostream& out, const Opening& opening, const std::vector<StepReport>& steps, srch::Kind kind) {
+  if (!opening.messages.empty() || opening.expand) {
+    out << "opening: Expand Acronyms " << (opening.expand ? "checked" : "unchecked") << "\n";
+    for (const srch::Message& m : opening.messages) WriteBox(out, m);
+  }
   for (size_t s = 0; s < steps.size(); ++s) {
     const StepReport& r = steps[s];
     std::string label = srch::CountLabel(kind, r.hits.size());
@@ -229,12 +261,7 @@ void WriteText(std::ostream& out, const std::vector<StepReport>& steps, srch::Ki
       for (const kw::WordPosition& p : e.positions) out << " [" << p.offset << " " << p.length << "]";
       out << "\n";
     }
-    for (const srch::Message& m : r.messages) {
-      if (m.error)
-        out << "  error " << m.error << ": " << srch::MessageText(m) << "\n";
-      else
-        out << "  box " << srch::MessageCaption(m) << ": " << srch::MessageText(m) << "\n";
-    }
+    for (const srch::Message& m : r.messages) WriteBox(out, m);
   }
 }
 
@@ -289,7 +316,15 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
   const int pageCount = search.record.upperLimit;
   auto page = [&](int n) { return static_cast<uint16_t>(std::clamp(n, 1, std::max(1, pageCount))); };
   srch::Engine engine(search.record, search.index, library.stopWords);
+  srch::ConnectAcronyms(engine, library, search);
   if (o.limits) engine.setLimits(page(o.limits->first), page(o.limits->second), 0, false);
+  Opening opening;
+  if (o.forceExpand) search.record.expandAcronyms = true;
+  if (o.clickExpand) {
+    srch::Engine::Step click = srch::ClickExpand(search.record, library.oldLibrary);
+    opening.messages = click.messages;
+  }
+  opening.expand = search.record.expandAcronyms;
   std::vector<StepReport> reports;
   for (size_t i = 0; i < steps.size(); ++i) {
     const StepArg& a = steps[i];
@@ -314,6 +349,9 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
       case StepArg::kLimits:
         step = engine.setLimits(page(a.steps[0]), page(a.steps[1]), 0, false);
         break;
+      case StepArg::kExpand:
+        step = srch::ClickExpand(search.record, library.oldLibrary);
+        break;
       case StepArg::kClearLimits:
         step = engine.setLimits(1, page(pageCount), 0, true);
         break;
@@ -325,8 +363,8 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
     reports.push_back(std::move(r));
   }
   if (o.json)
-    WriteJson(out, reports);
+    WriteJson(out, opening, reports);
   else
-    WriteText(out, reports, search.record.kind);
+    WriteText(out, opening, reports, search.record.kind);
   return 0;
 }
