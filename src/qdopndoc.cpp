@@ -179,6 +179,8 @@ SearchState* BuildSearch(const SearchState* library, const qdoc::Header& h, HFIL
   if (library) {
     search->stopWords = library->stopWords;
     search->record.expandAcronyms = library->record.expandAcronyms;
+    search->acronyms = library->acronyms;
+    search->oldLibrary = library->oldLibrary;
   }
   if (h.hasKeywordIndex && h.directoryEntries >= 2) {
     HFileBytes bytes(file);

@@ -62,7 +62,6 @@ void DiscardRecord(HGLOBAL handle) {
     }
     GlobalFreeClear(record->listIndex);
     GlobalFreeClear(record->listBuffer);
-    GlobalFreeClear(record->acronymDirectory);
     SearchStateRelease(record->search);
   }
   GlobalFree(handle);
@@ -109,9 +108,6 @@ void CopyHeader(const qdi::MasterHeader& h, LibraryRecord& r) {
   r.typeEntrySize = static_cast<int16_t>(h.typeEntrySize);
   r.typeCount = static_cast<int16_t>(h.typeCount);
   r.documentsPerVolume = static_cast<int16_t>(h.documentsPerVolume);
-  r.acronymValues[0] = static_cast<int16_t>(h.acronymsPerBlock);
-  r.acronymValues[1] = static_cast<int16_t>(h.acronymsInLastBlock);
-  r.acronymValues[2] = static_cast<int16_t>(h.acronymDirectoryEntries);
   std::memcpy(r.creationDate, h.creationDate.data(), h.creationDate.size());
   std::memcpy(r.versionText, h.versionText.data(), h.versionText.size());
   std::memcpy(r.volumeLabel, h.volumeLabel.data(), h.volumeLabel.size());
@@ -181,11 +177,13 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
       return false;
     record.search->stopWords = kw::StopWords(std::move(table), h.stopWordPairs);
   }
-  if (h.hasAcronyms) {
-    record.acronymDirectory = LoadTable(file, failure, __LINE__, [&](FileBytes& from, auto& table) {
-      return qdi::LoadDirectory(from, h.acronymDirectoryOffset, h.acronymDirectoryEntries, table);
-    });
-    if (!record.acronymDirectory) return false;
+  record.search->oldLibrary = version.old();
+  if (h.hasAcronyms && h.acronymDirectoryEntries >= 2) {
+    HFileBytes master(file);
+    if (const int error = record.search->acronyms.open(master, srch::AcronymDescriptorOf(h))) {
+      failure = {error == ERR_READ ? ERR_READ : ERR_INTERNAL, __LINE__, error == ERR_READ};
+      return false;
+    }
   }
   if (h.hasKeywordIndex) {
     HFileBytes master(file);

@@ -56,7 +56,6 @@ Release ReleaseLibrary(int slot, HGLOBAL handle) {
     GlobalFreeClear(record->typeSelection);
     GlobalFreeClear(record->limitedDocuments);
     GlobalFreeClear(record->numberSearchResult);
-    GlobalFreeClear(record->acronymDirectory);
     SearchStateRelease(record->search);
   }
   GlobalFree(handle);

@@ -43,6 +43,7 @@ struct SearchDialog {
   SearchState* search = nullptr;
   HFILE file = HFILE_ERROR;  // the file the index is read from
   std::optional<HFileBytes> bytes;
+  std::optional<HFileBytes> master;  // the master index, for the acronym dictionary
   srch::SearchRecord saved;  // what Cancel gives back
   HGLOBAL library = nullptr;  // the library record (global search)
   int chosenDocument = -1;    // the document Open Doc chose, by its place in the list
@@ -64,7 +65,20 @@ void SetDefault(HWND dialog, SearchDialog& d, int id) {
 
 srch::Engine EngineOf(SearchDialog& d) {
   d.search->index.bind(*d.bytes);
-  return srch::Engine(d.search->record, d.search->index, d.search->stopWords);
+  srch::Engine engine(d.search->record, d.search->index, d.search->stopWords);
+  if (d.master) d.search->acronyms.bind(*d.master);
+  engine.setAcronyms(d.master ? &d.search->acronyms : nullptr, d.search->oldLibrary, d.global ? nullptr : &*d.bytes);
+  return engine;
+}
+
+// The master index of a library, reopened when its handle was closed;
+// HFILE_ERROR after reporting 415.
+HFILE MasterFileOpen(LibraryRecord& record) {
+  if (record.masterFile == HFILE_ERROR) {
+    record.masterFile = OpenFile(record.masterReopen.szPathName, &record.masterReopen, OF_READ | OF_REOPEN);
+    if (record.masterFile == HFILE_ERROR) ReportError(ERR_OPEN, __LINE__, kModule);
+  }
+  return record.masterFile;
 }
 
 bool HasSteps(const SearchDialog& d) { return d.search->record.currentLevel > 0; }
@@ -340,6 +354,15 @@ void OnClearLimits(HWND dialog, SearchDialog& d) {
   AfterLimits(dialog, d);
 }
 
+// Expand Acronyms toggles the search's value, except in a library too old
+// to have expansions, where a box says so.
+void OnExpand(HWND dialog, SearchDialog& d) {
+  const srch::Engine::Step step = srch::ClickExpand(d.search->record, d.search->oldLibrary);
+  for (const srch::Message& m : step.messages)
+    QdMessageBox(MessageBoxOwner(), srch::MessageText(m).c_str(), "", MB_OK | MB_ICONQUESTION | MB_SYSTEMMODAL);
+  DialogButtonCheck(dialog, IDC_SRCH_EXPAND, d.search->record.expandAcronyms ? BST_CHECKED : BST_UNCHECKED);
+}
+
 void OnCancel(HWND dialog, SearchDialog& d) {
   d.search->record = d.saved;
   if (!d.global) PageFoundMenu(d.main);
@@ -376,8 +399,8 @@ void OnInit(HWND dialog, SearchDialog& d) {
   d.defaultButton = IDC_SRCH_ADD;
   for (int id : {IDC_SRCH_DELETE, IDC_SRCH_REVERT, IDC_SRCH_GOTO, IDC_SRCH_ADD})
     DialogItemEnable(dialog, id, false);
-  // The global limits and acronym expansion are not offered yet.
-  for (int id : {IDC_SRCH_GLOBALLIMITS, IDC_SRCH_CLEARLIMITS, IDC_SRCH_EXPAND})
+  // The global limits are not offered yet.
+  for (int id : {IDC_SRCH_GLOBALLIMITS, IDC_SRCH_CLEARLIMITS})
     if (HWND item = Item(dialog, id)) EnableWindow(item, FALSE);
   ShowClearLimits(dialog, d);
   HWND found = Item(dialog, IDC_SRCH_FOUND);
@@ -421,6 +444,7 @@ void OnCommand(HWND dialog, SearchDialog& d, int id, int code) {
     case IDC_SRCH_GOTO: return OnGoTo(dialog, d);
     case IDC_SRCH_NUMBERS:
     case IDC_SRCH_TITLES: return ShowColumn(dialog, id == IDC_SRCH_TITLES);
+    case IDC_SRCH_EXPAND: return OnExpand(dialog, d);
     case IDC_SRCH_LIMITS: return OnSetLimits(dialog, d);
     case IDC_SRCH_CLEARLIMITS: return OnClearLimits(dialog, d);
     case IDC_SRCH_HELP: HelpShow(dialog, d.global ? kHelpGlobalSearch : kHelpDocumentSearch); return;
@@ -447,8 +471,9 @@ INT_PTR CALLBACK QDSEARCH(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 
 namespace {
 
-INT_PTR RunDialog(HWND owner, const char* resource, SearchDialog& d) {
+INT_PTR RunDialog(HWND owner, const char* resource, SearchDialog& d, HFILE master) {
   d.bytes.emplace(d.file);
+  if (master != HFILE_ERROR) d.master.emplace(master);
   return DialogBoxParamA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr), resource, owner,
                          QDSEARCH, reinterpret_cast<LPARAM>(&d));
 }
@@ -466,12 +491,18 @@ void DocumentSearchShow(HWND main) {
     ReportError(ERR_OPEN, __LINE__, kModule);
     return;
   }
+  // The library's master index holds the acronym dictionary; without it the
+  // document is searched without expansions.
+  HFILE master = HFILE_ERROR;
+  if (GlobalLockPtr<LibraryRecord> record(state->libraryRecord); record && record->search &&
+                                                                   record->search->acronyms.isOpen())
+    master = MasterFileOpen(*record);
   SearchDialog d;
   d.main = main;
   d.search = state->documentSearch;
   d.file = state->documentFile;
   d.pageCount = static_cast<uint16_t>(state->pageCount);
-  RunDialog(main, "SRCBOX", d);
+  RunDialog(main, "SRCBOX", d, master);
 }
 
 int GlobalSearchShow(HWND owner) {
@@ -491,17 +522,11 @@ int GlobalSearchShow(HWND owner) {
       return -1;
     }
     if (!record->search->indexOpen) return -1;
-    if (record->masterFile == HFILE_ERROR) {
-      record->masterFile = OpenFile(record->masterReopen.szPathName, &record->masterReopen, OF_READ | OF_REOPEN);
-      if (record->masterFile == HFILE_ERROR) {
-        ReportError(ERR_OPEN, __LINE__, kModule);
-        return -1;
-      }
-    }
+    if (MasterFileOpen(*record) == HFILE_ERROR) return -1;
     d.search = record->search;
     d.file = record->masterFile;
     d.search->record.resultChosen = 0;
   }
-  RunDialog(owner, "GSRCBOX", d);
+  RunDialog(owner, "GSRCBOX", d, d.file);
   return d.search->record.resultChosen ? d.chosenDocument : -1;
 }

@@ -10,6 +10,7 @@
 
 #include "src/doclists.h"
 #include "src/kwparse.h"
+#include "src/srchacro.h"
 #include "src/srchengine.h"
 #include "src/srchindex.h"
 
@@ -18,6 +19,10 @@ struct SearchState {
   kw::StopWords stopWords;
   srch::KeywordIndex index;
   bool indexOpen = false;  // the directory was read
+  // The library's acronym dictionary (a document keeps a copy of its
+  // library's) and whether the library is too old to expand globally.
+  srch::AcronymDictionary acronyms;
+  bool oldLibrary = false;
 };
 
 // Deletes the state and clears the pointer; a null pointer is left alone.

@@ -31,8 +31,6 @@ struct LibraryRecord {
   int16_t positionInNumberList;
   int16_t positionInFullList;
   SearchState* search;  // the library's keyword search
-  HGLOBAL acronymDirectory;
-  int16_t acronymValues[3];
   uint32_t recordsOffset;
   int16_t recordSize;
   int16_t numberOffset;
