@@ -69,6 +69,11 @@
 #define IDS_STOPWORD_NARROW 477
 #define IDS_STOPWORD_NARROW_CAPTION 478
 
+// The box of a search by number or a choice of limits that finds nothing.
+#define IDS_NOMATCH_CAPTION 480
+#define IDS_NOMATCH_NUMBERS 481
+#define IDS_NOMATCH_LIMITS 482
+
 // Menu commands.
 #define CMD_ABOUT 200
 #define CMD_OPEN 257
@@ -136,6 +141,16 @@
 #define IDC_SRCH_TITLES 73
 #define IDC_SRCH_GLOBALLIMITS 74
 #define IDC_SRCH_CLEARLIMITS 75
+
+// Controls of the search by number and the global search limits.
+#define IDC_NUM_FIELD 26
+#define IDC_NUM_RESET 25
+#define IDC_NUM_HELP 27
+#define IDC_LIM_FUNCTIONS 56
+#define IDC_LIM_TYPES 55
+#define IDC_LIM_ALLFUNCTIONS 57
+#define IDC_LIM_ALLTYPES 58
+#define IDC_LIM_HELP 59
 
 // Controls of the file-open dialog.
 #define IDC_OPEN_NAMELABEL 400

@@ -19,6 +19,7 @@
 #include "src/library.h"
 #include "src/listbox.h"
 #include "src/navigate.h"
+#include "src/numfndlg.h"
 #include "src/pages.h"
 #include "src/qderror.h"
 #include "src/search.h"
@@ -44,6 +45,7 @@ struct SearchDialog {
   HFILE file = HFILE_ERROR;  // the file the index is read from
   std::optional<HFileBytes> bytes;
   srch::SearchRecord saved;  // what Cancel gives back
+  funclim::Limits savedLimits;  // the library's limits, which Cancel gives back too
   HGLOBAL library = nullptr;  // the library record (global search)
   int chosenDocument = -1;    // the document Open Doc chose, by its place in the list
   int defaultButton = IDC_SRCH_ADD;
@@ -75,16 +77,7 @@ std::string FieldText(HWND dialog) {
 }
 
 // Every box a step showed, in order, with the busy cursor lowered.
-void ShowMessages(const std::vector<srch::Message>& messages) {
-  for (const srch::Message& m : messages) {
-    if (m.error) {
-      ReportError(m.error, __LINE__, kModule);
-    } else {
-      QdMessageBox(MessageBoxOwner(), srch::MessageText(m).c_str(), srch::MessageCaption(m).c_str(),
-                   MB_OK | MB_SYSTEMMODAL);
-    }
-  }
-}
+void ShowMessages(const std::vector<srch::Message>& messages) { ShowSearchMessages(messages, __LINE__, kModule); }
 
 void FillKeywords(HWND dialog, const SearchDialog& d) {
   HWND list = Item(dialog, IDC_SRCH_KEYWORDS);
@@ -244,7 +237,40 @@ void OnRevert(HWND dialog, SearchDialog& d) {
 void OnDelete(HWND dialog, SearchDialog& d) {
   const std::vector<bool> selected = SelectedLines(dialog);
   RunStep(d, [&](srch::Engine& e) { return e.remove(selected); });
+  if (d.global && !HasSteps(d)) funclim::ShowInsideLimits(d.search->record);
   AfterStep(dialog, d);
+}
+
+// The global search's limits when the dialog opens: Set Limits offered,
+// Clear Limits while there are limits, and without steps the documents
+// inside them in the found list.
+void OpenGlobalLimits(HWND dialog, SearchDialog& d) {
+  d.savedLimits = LibraryLimits(d.library);
+  DialogItemEnable(dialog, IDC_SRCH_GLOBALLIMITS, true);
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, d.savedLimits.any());
+  if (d.savedLimits.any() && !HasSteps(d)) funclim::ShowInsideLimits(d.search->record);
+}
+
+// New limits: the steps run again under them, or without steps the found
+// list shows the documents inside them.
+void AfterLimits(HWND dialog, SearchDialog& d) {
+  if (HasSteps(d))
+    RunStep(d, [](srch::Engine& e) { return e.rerun(); });
+  else
+    funclim::ShowInsideLimits(d.search->record);
+  AfterStep(dialog, d);
+}
+
+void OnSetGlobalLimits(HWND dialog, SearchDialog& d) {
+  const bool changed = GlobalLimitsShow(dialog, d.library);
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, LibraryLimits(d.library).any());
+  if (changed) AfterLimits(dialog, d);
+}
+
+void OnClearGlobalLimits(HWND dialog, SearchDialog& d) {
+  if (!LibraryLimitsSet(d.library, {})) return;
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, false);
+  AfterLimits(dialog, d);
 }
 
 void OnClearBefore(HWND dialog, const SearchDialog& d) {
@@ -293,6 +319,7 @@ void OnGoTo(HWND dialog, SearchDialog& d) {
 
 void OnCancel(HWND dialog, SearchDialog& d) {
   d.search->record = d.saved;
+  if (d.global) LibraryLimitsSet(d.library, d.savedLimits);
   if (!d.global) PageFoundMenu(d.main);
   EndDialog(dialog, 0);
 }
@@ -327,9 +354,11 @@ void OnInit(HWND dialog, SearchDialog& d) {
   d.defaultButton = IDC_SRCH_ADD;
   for (int id : {IDC_SRCH_DELETE, IDC_SRCH_REVERT, IDC_SRCH_GOTO, IDC_SRCH_ADD})
     DialogItemEnable(dialog, id, false);
-  // Limits and acronym expansion are not offered yet.
+  // The document search limits and acronym expansion are not offered yet;
+  // the global search limits are.
   for (int id : {IDC_SRCH_LIMITS, IDC_SRCH_GLOBALLIMITS, IDC_SRCH_CLEARLIMITS, IDC_SRCH_EXPAND})
     if (HWND item = Item(dialog, id)) EnableWindow(item, FALSE);
+  if (d.global) OpenGlobalLimits(dialog, d);
   HWND found = Item(dialog, IDC_SRCH_FOUND);
   if (d.global) {
     ListBoxReleaseStore(found);
@@ -371,6 +400,10 @@ void OnCommand(HWND dialog, SearchDialog& d, int id, int code) {
     case IDC_SRCH_GOTO: return OnGoTo(dialog, d);
     case IDC_SRCH_NUMBERS:
     case IDC_SRCH_TITLES: return ShowColumn(dialog, id == IDC_SRCH_TITLES);
+    case IDC_SRCH_GLOBALLIMITS: return OnSetGlobalLimits(dialog, d);
+    case IDC_SRCH_CLEARLIMITS:
+      if (d.global) OnClearGlobalLimits(dialog, d);
+      return;
     case IDC_SRCH_HELP: HelpShow(dialog, d.global ? kHelpGlobalSearch : kHelpDocumentSearch); return;
     case IDCANCEL: return OnCancel(dialog, d);
     default: return;

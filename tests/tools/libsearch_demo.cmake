@@ -1,6 +1,6 @@
 # Runs the libsearch program on the demo library, as the README shows it:
-# two steps and a revert of the global search, one document search, and a
-# directory without a library.
+# two steps and a revert of the global search, one document search, a
+# search by number, and a directory without a library.
 # Usage: cmake -DMKLIB=... -DLIBSEARCH=... -DWORK=<scratch dir> -P libsearch_demo.cmake
 file(REMOVE_RECURSE "${WORK}")
 execute_process(COMMAND "${MKLIB}" --demo "${WORK}/demo" RESULT_VARIABLE status)
@@ -32,6 +32,10 @@ endif()
 execute_process(COMMAND "${LIBSEARCH}" search --doc 2 -- "${WORK}/demo" "esd | hpu"
                 OUTPUT_VARIABLE out RESULT_VARIABLE status)
 expect_in("${out}" "accepted, level 1, Pages Found: 3\n  hits: 1 4 8\n")
+
+execute_process(COMMAND "${LIBSEARCH}" numsearch --json -- "${WORK}/demo" "*102"
+                OUTPUT_VARIABLE out RESULT_VARIABLE status)
+expect_in("${out}" "{\"mode\": \"contains\", \"pattern\": \"102\", \"result\": [3], \"messages\": []}")
 
 execute_process(COMMAND "${LIBSEARCH}" search -- "${WORK}/none" pump
                 ERROR_VARIABLE err RESULT_VARIABLE status)
