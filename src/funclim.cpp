@@ -24,7 +24,8 @@ ReadFault ReadNames(FileBytes& file, uint32_t offset, uint16_t entrySize, uint16
                     std::vector<std::string>& names) {
   names.clear();
   std::vector<uint8_t> table;
-  if (ReadFault fault = ReadPlace(file, offset, uint64_t{entrySize} * count, table); fault != ReadFault::kNone)
+  if (ReadFault fault = ReadPlace(file, offset, uint64_t{entrySize} * count, table);
+      fault != ReadFault::kNone)
     return fault;
   for (size_t k = 0; k < count; ++k)
     names.push_back(qdi::TableEntryName(std::span<const uint8_t>(table).subspan(k * entrySize, entrySize)));
@@ -50,8 +51,8 @@ Numbers Kept(std::span<const Classified> documents, const Numbers& functions, co
   return kept;
 }
 
-bool KeywordSearchFinds(const srch::SearchRecord& record, srch::KeywordIndex& index, const kw::StopWords& stopWords,
-                        const Numbers& documents) {
+bool KeywordSearchFinds(const srch::SearchRecord& record, srch::KeywordIndex& index,
+                        const kw::StopWords& stopWords, const Numbers& documents) {
   srch::SearchRecord trial = record;
   trial.limitDocuments = documents;
   srch::Engine engine(trial, index, stopWords);

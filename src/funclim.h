@@ -53,8 +53,8 @@ using SearchCheck = std::function<bool(const Numbers& documents)>;
 
 // The keyword list of `record` run again on a copy of it under `documents`:
 // true when every step runs and the last one finds a document.
-bool KeywordSearchFinds(const srch::SearchRecord& record, srch::KeywordIndex& index, const kw::StopWords& stopWords,
-                        const Numbers& documents);
+bool KeywordSearchFinds(const srch::SearchRecord& record, srch::KeywordIndex& index,
+                        const kw::StopWords& stopWords, const Numbers& documents);
 
 // A global search without steps shows the documents inside the limits:
 // its hit list becomes the limited documents, all at level 0 (none without

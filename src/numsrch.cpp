@@ -12,18 +12,24 @@ namespace {
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 }  // namespace
 
 const char* ModeName(Mode mode) {
   switch (mode) {
-    case Mode::kNone: return "none";
-    case Mode::kInvalid: return "invalid";
-    case Mode::kReset: return "reset";
-    case Mode::kPrefix: return "prefix";
-    case Mode::kContains: return "contains";
+    case Mode::kNone:
+      return "none";
+    case Mode::kInvalid:
+      return "invalid";
+    case Mode::kReset:
+      return "reset";
+    case Mode::kPrefix:
+      return "prefix";
+    case Mode::kContains:
+      return "contains";
   }
   return "none";
 }

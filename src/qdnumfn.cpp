@@ -140,7 +140,9 @@ struct LimitsDialog {
   bool changed = false;
 };
 
-LimitsDialog* LimitsOf(HWND dialog) { return reinterpret_cast<LimitsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+LimitsDialog* LimitsOf(HWND dialog) {
+  return reinterpret_cast<LimitsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 int ReadFaultError(ReadFault fault) { return fault == ReadFault::kOutside ? ERR_SEEK : ERR_READ; }
 
@@ -182,8 +184,8 @@ void OnLimitsInit(HWND dialog, LimitsDialog& d) {
       error = ERR_LOCK;
     } else if (!(error = MasterFile(*record))) {
       HFileBytes master(record->masterFile);
-      error = FillList(dialog, IDC_LIM_FUNCTIONS, master, record->functionTableOffset, record->functionEntrySize,
-                       record->functionCount, limits.functions);
+      error = FillList(dialog, IDC_LIM_FUNCTIONS, master, record->functionTableOffset,
+                       record->functionEntrySize, record->functionCount, limits.functions);
       if (!error)
         error = FillList(dialog, IDC_LIM_TYPES, master, record->typeTableOffset, record->typeEntrySize,
                          record->typeCount, limits.types);
@@ -327,13 +329,23 @@ INT_PTR CALLBACK NFN_DLGDOCNUM(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_NUM_FIELD:
-          EditFieldFilter(dialog, IDC_NUM_FIELD, CharRule::kNone, ValueRule::kNone, 0, 0, kNumberFilterBuffer);
+          EditFieldFilter(dialog, IDC_NUM_FIELD, CharRule::kNone, ValueRule::kNone, 0, 0,
+                          kNumberFilterBuffer);
           break;
-        case IDOK: NumberCommand(dialog, false); break;
-        case IDC_NUM_RESET: NumberCommand(dialog, true); break;
-        case IDCANCEL: EndDialog(dialog, 0); break;
-        case IDC_NUM_HELP: HelpShow(dialog, kHelpNumber); break;
-        default: break;
+        case IDOK:
+          NumberCommand(dialog, false);
+          break;
+        case IDC_NUM_RESET:
+          NumberCommand(dialog, true);
+          break;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          break;
+        case IDC_NUM_HELP:
+          HelpShow(dialog, kHelpNumber);
+          break;
+        default:
+          break;
       }
       return TRUE;
     default:
@@ -366,11 +378,20 @@ INT_PTR CALLBACK NFN_DLGDOCFUNCTIONS(HWND dialog, UINT message, WPARAM wParam, L
       if (code != LBN_SETFOCUS && code != LBN_KILLFOCUS) OnListClick(dialog, id);
       break;
     case IDC_LIM_ALLFUNCTIONS:
-    case IDC_LIM_ALLTYPES: OnAllBox(dialog, id); break;
-    case IDOK: OnLimitsOk(dialog, *d); break;
-    case IDCANCEL: EndDialog(dialog, 0); break;
-    case IDC_LIM_HELP: HelpShow(dialog, kHelpLimits); break;
-    default: break;
+    case IDC_LIM_ALLTYPES:
+      OnAllBox(dialog, id);
+      break;
+    case IDOK:
+      OnLimitsOk(dialog, *d);
+      break;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      break;
+    case IDC_LIM_HELP:
+      HelpShow(dialog, kHelpLimits);
+      break;
+    default:
+      break;
   }
   return TRUE;
 }

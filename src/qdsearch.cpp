@@ -77,7 +77,9 @@ std::string FieldText(HWND dialog) {
 }
 
 // Every box a step showed, in order, with the busy cursor lowered.
-void ShowMessages(const std::vector<srch::Message>& messages) { ShowSearchMessages(messages, __LINE__, kModule); }
+void ShowMessages(const std::vector<srch::Message>& messages) {
+  ShowSearchMessages(messages, __LINE__, kModule);
+}
 
 void FillKeywords(HWND dialog, const SearchDialog& d) {
   HWND list = Item(dialog, IDC_SRCH_KEYWORDS);

@@ -36,8 +36,9 @@ struct Opened {
     EXPECT_EQ(srch::OpenLibrary(std::make_unique<MemoryFile>(bytes), library), "");
     EXPECT_EQ(srch::OpenGlobalSearch(library, search), "");
     std::vector<qdi::DocumentRecord> records;
-    EXPECT_EQ(qdi::ReadDocumentRecords(*library.file, library.header, 0, library.header.documentCount, records),
-              ReadFault::kNone);
+    EXPECT_EQ(
+        qdi::ReadDocumentRecords(*library.file, library.header, 0, library.header.documentCount, records),
+        ReadFault::kNone);
     for (const qdi::DocumentRecord& r : records) documents.push_back({r.function, r.type});
   }
 };
@@ -49,7 +50,8 @@ TEST(FunctionLimits, TablesAreReadByEntryAndCheckedAgainstTheFile) {
   ASSERT_EQ(ReadNames(*lib.library.file, h.functionTableOffset, h.functionEntrySize, h.functionCount, names),
             ReadFault::kNone);
   EXPECT_EQ(names, (std::vector<std::string>{"Operation", "Maintenance", "Installation", "Reference"}));
-  ASSERT_EQ(ReadNames(*lib.library.file, h.typeTableOffset, h.typeEntrySize, h.typeCount, names), ReadFault::kNone);
+  ASSERT_EQ(ReadNames(*lib.library.file, h.typeTableOffset, h.typeEntrySize, h.typeCount, names),
+            ReadFault::kNone);
   EXPECT_EQ(names, (std::vector<std::string>{"Manual", "Bulletin"}));
   EXPECT_EQ(ReadNames(*lib.library.file, static_cast<uint32_t>(lib.bytes.size() - 40), 32, 2, names),
             ReadFault::kOutside);
@@ -79,21 +81,71 @@ TEST(FunctionLimits, OkKeepsTheDocumentsOfTheChosenFunctionsAndTypes) {
     Limits after;
     std::string box;
   } cases[] = {
-      {"one function", {false, true, false, false}, allT, none, false, true, true, {Numbers{2}, {}, Numbers{2, 3}}, ""},
-      {"a function and a type", {true, true, false, false}, {false, true}, none, false, true, true,
-       {Numbers{1, 2}, Numbers{2}, Numbers{3, 5}}, ""},
+      {"one function",
+       {false, true, false, false},
+       allT,
+       none,
+       false,
+       true,
+       true,
+       {Numbers{2}, {}, Numbers{2, 3}},
+       ""},
+      {"a function and a type",
+       {true, true, false, false},
+       {false, true},
+       none,
+       false,
+       true,
+       true,
+       {Numbers{1, 2}, Numbers{2}, Numbers{3, 5}},
+       ""},
       {"all and all clears the limits", allF, allT, earlier, false, true, true, none, ""},
       {"all and all without limits changes nothing", allF, allT, none, false, true, false, none, ""},
-      {"a choice that keeps every document limits nothing", {true, true, true, false}, allT, none, false, true,
-       false, {Numbers{1, 2, 3}, {}, {}}, ""},
-      {"no type chosen is error 408", allF, {false, false}, earlier, false, false, false, earlier,
+      {"a choice that keeps every document limits nothing",
+       {true, true, true, false},
+       allT,
+       none,
+       false,
+       true,
+       false,
+       {Numbers{1, 2, 3}, {}, {}},
+       ""},
+      {"no type chosen is error 408",
+       allF,
+       {false, false},
+       earlier,
+       false,
+       false,
+       false,
+       earlier,
        ": Invalid Limits specification."},
-      {"no function chosen is error 408", {false, false, false, false}, allT, earlier, false, false, false, earlier,
+      {"no function chosen is error 408",
+       {false, false, false, false},
+       allT,
+       earlier,
+       false,
+       false,
+       false,
+       earlier,
        ": Invalid Limits specification."},
-      {"no document kept", {false, false, false, true}, allT, earlier, false, false, false, earlier,
+      {"no document kept",
+       {false, false, false, true},
+       allT,
+       earlier,
+       false,
+       false,
+       false,
+       earlier,
        "No matching documents!: No documents found for the selected functions and types"},
-      {"the keyword search would find nothing", {false, true, false, false}, allT, earlier, true, false, false,
-       earlier, "No matching documents!: No documents found for the selected functions and types"},
+      {"the keyword search would find nothing",
+       {false, true, false, false},
+       allT,
+       earlier,
+       true,
+       false,
+       false,
+       earlier,
+       "No matching documents!: No documents found for the selected functions and types"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,7 +22,7 @@ TEST(NumberPattern, FieldReadAsTheOkButtonReadsIt) {
       {"   102", Mode::kPrefix, "102", {1, 2}},
       {"QD-", Mode::kPrefix, "QD-", {5}},  // case does not matter
       {"x 1", Mode::kPrefix, "X 1", {4}},
-      {"X ", Mode::kPrefix, "X ", {4}},   // trailing blanks are part of the pattern
+      {"X ", Mode::kPrefix, "X ", {4}},  // trailing blanks are part of the pattern
       {"10 ", Mode::kPrefix, "10 ", {}},
       {" * *x 10", Mode::kContains, "X 10", {4}},
       {"*10*", Mode::kContains, "10*", {}},  // later stars are looked for too
@@ -67,7 +67,12 @@ TEST(NumberSearch, OkAndResetLeaveTheLibraryAsTheListMustShowIt) {
     std::string box;
   } cases[] = {
       {"a match limits the list", {{}, 0}, "102", true, true, {{1, 2}, 2}, ""},
-      {"no match keeps the dialog and the result", {{4}, 2}, "zzz", false, false, {{4}, 2},
+      {"no match keeps the dialog and the result",
+       {{4}, 2},
+       "zzz",
+       false,
+       false,
+       {{4}, 2},
        "No matching documents!: No documents found for the selected numbers"},
       {"blanks are error 408", {{4}, 0}, "  ", false, false, {{4}, 0}, ": Invalid Limits specification."},
       {"an empty field closes without searching", {{4}, 0}, "", true, false, {{4}, 0}, ""},

@@ -45,9 +45,10 @@ class Libsearch : public ::testing::Test {
     m.functions = {"Maintenance", "Operation"};
     m.types = {"Manual", "Bulletin"};
     m.stopWords = {"THE", "TO"};
-    m.documents = {Typeset("H-1", "Hydraulic Pump", "PUMP", "Fit the new seal to the pump."),
-                   Typeset("V-2", "Valve Guide", "VALVE", "Check the valve seal."),
-                   Typeset("F-3", "Filter Notes", "FILTER", "Replace the filter element.", "Operation", "Bulletin")};
+    m.documents = {
+        Typeset("H-1", "Hydraulic Pump", "PUMP", "Fit the new seal to the pump."),
+        Typeset("V-2", "Valve Guide", "VALVE", "Check the valve seal."),
+        Typeset("F-3", "Filter Notes", "FILTER", "Replace the filter element.", "Operation", "Bulletin")};
     ASSERT_EQ(BuildLibrary(m, library().string(), {}), "");
   }
   static void TearDownTestSuite() {
@@ -136,16 +137,22 @@ TEST_F(Libsearch, FunctionAndTypeLimitsKeepTheirDocuments) {
     std::string opening;  // the JSON up to the steps
     std::string firstStep;
   } cases[] = {
-      {{"--functions", "maintenance"}, R"({"messages": [], "limited_documents": [1, 2])", R"("hits": [1, 2])"},
-      {{"--types", "2"}, R"({"messages": [], "limited_documents": [3])", R"("hits": [3])"},
-      {{"--functions", "1", "Operation", "--types", "Manual"}, R"({"messages": [], "limited_documents": [1, 2])",
+      {{"--functions", "maintenance"},
+       R"({"messages": [], "limited_documents": [1, 2])",
        R"("hits": [1, 2])"},
-      {{"--functions", "Maintenance", "Operation"}, R"({"messages": [], "limited_documents": null)",
+      {{"--types", "2"}, R"({"messages": [], "limited_documents": [3])", R"("hits": [3])"},
+      {{"--functions", "1", "Operation", "--types", "Manual"},
+       R"({"messages": [], "limited_documents": [1, 2])",
+       R"("hits": [1, 2])"},
+      {{"--functions", "Maintenance", "Operation"},
+       R"({"messages": [], "limited_documents": null)",
        R"("hits": [1, 2, 3])"},
-      {{"--types"}, R"({"messages": [{"error": 408, "text": "Invalid Limits specification."}], "limited_documents": null)",
+      {{"--types"},
+       R"({"messages": [{"error": 408, "text": "Invalid Limits specification."}], "limited_documents": null)",
        R"("hits": [1, 2, 3])"},
       {{"--functions", "Operation", "--types", "Manual"},
-       R"({"messages": [)" + noDocuments + R"(], "limited_documents": null)", R"("hits": [1, 2, 3])"},
+       R"({"messages": [)" + noDocuments + R"(], "limited_documents": null)",
+       R"("hits": [1, 2, 3])"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"search", "--json"};
@@ -160,7 +167,8 @@ TEST_F(Libsearch, FunctionAndTypeLimitsKeepTheirDocuments) {
   }
 
   ASSERT_EQ(run({"search", "--types", "Bulletin", "--", lib, "seal"}), 0) << err_.str();
-  EXPECT_EQ(out_.str().rfind("limited documents: 3\nstep 1: seal\n  refused, level 0, Documents Found: 0\n", 0), 0u)
+  EXPECT_EQ(
+      out_.str().rfind("limited documents: 3\nstep 1: seal\n  refused, level 0, Documents Found: 0\n", 0), 0u)
       << out_.str();
 }
 

@@ -184,8 +184,8 @@ void WriteMessagesJson(std::ostream& out, const std::vector<srch::Message>& mess
     if (m.error)
       out << "{\"error\": " << m.error << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
     else
-      out << "{\"caption\": " << Quote(srch::MessageCaption(m)) << ", \"text\": " << Quote(srch::MessageText(m))
-          << "}";
+      out << "{\"caption\": " << Quote(srch::MessageCaption(m))
+          << ", \"text\": " << Quote(srch::MessageText(m)) << "}";
   }
   out << "]";
 }
@@ -245,7 +245,8 @@ void WriteJson(std::ostream& out, const Opening& opening, const std::vector<Step
   out << "]}\n";
 }
 
-void WriteText(std::ostream& out, const Opening& opening, const std::vector<StepReport>& steps, srch::Kind kind) {
+void WriteText(std::ostream& out, const Opening& opening, const std::vector<StepReport>& steps,
+               srch::Kind kind) {
   if (opening.limitsAsked) {
     out << "limited documents:";
     if (!opening.limited) out << " none";
@@ -287,11 +288,12 @@ bool SameName(const std::string& a, const std::string& b) {
 
 // The entries of a function or type list chosen by name (ignoring case) or
 // by number from 1. An empty text, else the one the library does not have.
-std::string Choose(const std::optional<std::vector<std::string>>& wanted, const std::vector<std::string>& names,
-                   std::vector<bool>& chosen) {
+std::string Choose(const std::optional<std::vector<std::string>>& wanted,
+                   const std::vector<std::string>& names, std::vector<bool>& chosen) {
   chosen.assign(names.size(), !wanted);
   for (const std::string& w : wanted.value_or(std::vector<std::string>{})) {
-    auto named = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, w); });
+    auto named =
+        std::find_if(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, w); });
     size_t k = static_cast<size_t>(named - names.begin());
     if (named == names.end()) {
       std::optional<int> n = Number(w);
@@ -310,9 +312,10 @@ std::string SetLimits(const Options& o, srch::Library& library, Opening& opening
   const qdi::MasterHeader& h = library.header;
   std::vector<std::string> functions, types;
   std::vector<qdi::DocumentRecord> records;
-  if (funclim::ReadNames(*library.file, h.functionTableOffset, h.functionEntrySize, h.functionCount, functions) !=
-          ReadFault::kNone ||
-      funclim::ReadNames(*library.file, h.typeTableOffset, h.typeEntrySize, h.typeCount, types) != ReadFault::kNone)
+  if (funclim::ReadNames(*library.file, h.functionTableOffset, h.functionEntrySize, h.functionCount,
+                         functions) != ReadFault::kNone ||
+      funclim::ReadNames(*library.file, h.typeTableOffset, h.typeEntrySize, h.typeCount, types) !=
+          ReadFault::kNone)
     return "the function and type tables cannot be read";
   if (qdi::ReadDocumentRecords(*library.file, h, 0, h.documentCount, records) != ReadFault::kNone)
     return "the document records cannot be read";

@@ -97,7 +97,8 @@ ListItem SelectItem(HWND window, HWND list, const std::string& wanted) {
     SendMessageTimeoutA(list, LB_GETSEL, static_cast<WPARAM>(item.index), 0, SMTO_NORMAL, 5000, &result);
     const BOOL select = result > 0 ? FALSE : TRUE;
     SendMessageTimeoutA(list, LB_SETSEL, select, item.index, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(list, LB_SETCARETINDEX, static_cast<WPARAM>(item.index), FALSE, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(list, LB_SETCARETINDEX, static_cast<WPARAM>(item.index), FALSE, SMTO_NORMAL, 5000,
+                        &result);
   } else {
     SendMessageTimeoutA(list, LB_SETCURSEL, static_cast<WPARAM>(item.index), 0, SMTO_NORMAL, 5000, &result);
   }
