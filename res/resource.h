@@ -71,6 +71,11 @@
 #define IDS_LIMITS_EMPTY_CAPTION 479  // the empty list after new limits
 #define IDS_ACRONYM_OLD 480
 
+// The box of a search by number or a choice of limits that finds nothing.
+#define IDS_NOMATCH_CAPTION 481
+#define IDS_NOMATCH_NUMBERS 482
+#define IDS_NOMATCH_LIMITS 483
+
 // Menu commands.
 #define CMD_ABOUT 200
 #define CMD_OPEN 257
@@ -158,6 +163,16 @@
 #define IDC_SLIM_GLOSSARYRANGE 85
 #define IDC_SLIM_PAGECOUNT 86
 #define IDC_SLIM_HELP 87
+
+// Controls of the search by number and the global search limits.
+#define IDC_NUM_FIELD 26
+#define IDC_NUM_RESET 25
+#define IDC_NUM_HELP 27
+#define IDC_LIM_FUNCTIONS 56
+#define IDC_LIM_TYPES 55
+#define IDC_LIM_ALLFUNCTIONS 57
+#define IDC_LIM_ALLTYPES 58
+#define IDC_LIM_HELP 59
 
 // Controls of the file-open dialog.
 #define IDC_OPEN_NAMELABEL 400

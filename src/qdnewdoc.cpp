@@ -15,6 +15,7 @@
 #include "src/library.h"
 #include "src/listbox.h"
 #include "src/liststore.h"
+#include "src/numfndlg.h"
 #include "src/qderror.h"
 #include "src/search.h"
 #include "src/searchdlg.h"
@@ -43,6 +44,7 @@ struct DialogState {
   HGLOBAL startingLibrary = nullptr;
   HGLOBAL savedNumberResult = nullptr;
   bool haveSaved = false;
+  bool numberSearched = false;  // the search by number ran
 };
 thread_local DialogState t_dialog;
 
@@ -67,25 +69,17 @@ void SetDefaultButton(HWND dialog, int id) {
   t_dialog.defaultButton = id;
 }
 
-// The controls that need an open library. `ready` is false for a button
-// whose dialog is not built yet: it stays grayed until the change that
-// builds it sets the flag.
-struct LibraryControl {
-  int id;
-  bool ready;
-};
-constexpr LibraryControl kLibraryControls[] = {
-    {IDC_DOC_KEYWORDLIST, true}, {IDC_DOC_NUMBERLIST, true}, {IDC_DOC_ALLLIST, true}, {IDC_DOC_BOOKMARKED, true},
-    {IDC_DOC_BYKEYWORD, true},   {IDC_DOC_BYNUMBER, false},  {IDOK, true}};
+// The controls that need an open library.
+constexpr int kLibraryControls[] = {IDC_DOC_KEYWORDLIST, IDC_DOC_NUMBERLIST, IDC_DOC_ALLLIST, IDC_DOC_BOOKMARKED,
+                                    IDC_DOC_BYKEYWORD,   IDC_DOC_BYNUMBER,   IDOK};
 
 void ShowDisabled(HWND dialog) {
-  for (const LibraryControl& control : kLibraryControls) EnableWindow(GetDlgItem(dialog, control.id), FALSE);
+  for (int id : kLibraryControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
   SetDefaultButton(dialog, IDC_DOC_OPENVOL);
 }
 
 void ShowEnabled(HWND dialog, const LibraryRecord& record) {
-  for (const LibraryControl& control : kLibraryControls)
-    EnableWindow(GetDlgItem(dialog, control.id), control.ready ? TRUE : FALSE);
+  for (int id : kLibraryControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
   // A library without a keyword index cannot be searched by keyword.
   if (!record.search || !record.search->indexOpen) EnableWindow(GetDlgItem(dialog, IDC_DOC_BYKEYWORD), FALSE);
   const int radio = record.listMode == 1 ? IDC_DOC_KEYWORDLIST : record.listMode == 2 ? IDC_DOC_NUMBERLIST : IDC_DOC_ALLLIST;
@@ -304,6 +298,12 @@ void OnCancel(HWND dialog) {
       record->numberSearchResult = t_dialog.savedNumberResult;
       t_dialog.haveSaved = false;
     }
+    // The list store and Next Doc and Previous Doc follow the result given
+    // back, not the one the user cancelled.
+    if (t_dialog.numberSearched) {
+      DocumentListRefresh(dialog);
+      NextDocumentMenu(Instance().mainWindow);
+    }
   }
   t_dialog.dialog = nullptr;
   Instance().dialogDirectory[0] = '\0';
@@ -427,7 +427,10 @@ INT_PTR CALLBACK QDNEWDOC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDCANCEL: OnCancel(dialog); break;
         case IDC_DOC_HELP: HelpShow(dialog, 2); break;
         case IDC_DOC_BYKEYWORD: OnByKeyword(dialog); break;
-        // By Number opens its dialog once that exists.
+        case IDC_DOC_BYNUMBER:
+          t_dialog.numberSearched = true;
+          NumberSearchOpen(dialog);
+          break;
         default: break;
       }
       return TRUE;

@@ -19,6 +19,7 @@
 #include "src/library.h"
 #include "src/listbox.h"
 #include "src/navigate.h"
+#include "src/numfndlg.h"
 #include "src/pages.h"
 #include "src/qderror.h"
 #include "src/search.h"
@@ -45,6 +46,7 @@ struct SearchDialog {
   std::optional<HFileBytes> bytes;
   std::optional<HFileBytes> master;  // the master index, for the acronym dictionary
   srch::SearchRecord saved;  // what Cancel gives back
+  funclim::Limits savedLimits;  // the library's limits, which Cancel gives back too
   HGLOBAL library = nullptr;  // the library record (global search)
   int chosenDocument = -1;    // the document Open Doc chose, by its place in the list
   uint16_t pageCount = 0;     // of the document searched
@@ -91,14 +93,7 @@ std::string FieldText(HWND dialog) {
 
 // Every box a step showed, in order, with the busy cursor lowered.
 void ShowMessages(const std::vector<srch::Message>& messages) {
-  for (const srch::Message& m : messages) {
-    if (m.error) {
-      ReportError(m.error, __LINE__, kModule);
-    } else {
-      QdMessageBox(MessageBoxOwner(), srch::MessageText(m).c_str(), srch::MessageCaption(m).c_str(),
-                   MB_OK | MB_SYSTEMMODAL);
-    }
-  }
+  ShowSearchMessages(messages, __LINE__, kModule);
 }
 
 void FillKeywords(HWND dialog, const SearchDialog& d) {
@@ -259,7 +254,40 @@ void OnRevert(HWND dialog, SearchDialog& d) {
 void OnDelete(HWND dialog, SearchDialog& d) {
   const std::vector<bool> selected = SelectedLines(dialog);
   RunStep(d, [&](srch::Engine& e) { return e.remove(selected); });
+  if (d.global && !HasSteps(d)) funclim::ShowInsideLimits(d.search->record);
   AfterStep(dialog, d);
+}
+
+// The global search's limits when the dialog opens: Set Limits offered,
+// Clear Limits while there are limits, and without steps the documents
+// inside them in the found list.
+void OpenGlobalLimits(HWND dialog, SearchDialog& d) {
+  d.savedLimits = LibraryLimits(d.library);
+  DialogItemEnable(dialog, IDC_SRCH_GLOBALLIMITS, true);
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, d.savedLimits.any());
+  if (d.savedLimits.any() && !HasSteps(d)) funclim::ShowInsideLimits(d.search->record);
+}
+
+// New limits: the steps run again under them, or without steps the found
+// list shows the documents inside them.
+void AfterGlobalLimits(HWND dialog, SearchDialog& d) {
+  if (HasSteps(d))
+    RunStep(d, [](srch::Engine& e) { return e.rerun(); });
+  else
+    funclim::ShowInsideLimits(d.search->record);
+  AfterStep(dialog, d);
+}
+
+void OnSetGlobalLimits(HWND dialog, SearchDialog& d) {
+  const bool changed = GlobalLimitsShow(dialog, d.library);
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, LibraryLimits(d.library).any());
+  if (changed) AfterGlobalLimits(dialog, d);
+}
+
+void OnClearGlobalLimits(HWND dialog, SearchDialog& d) {
+  if (!LibraryLimitsSet(d.library, {})) return;
+  DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, false);
+  AfterGlobalLimits(dialog, d);
 }
 
 void OnClearBefore(HWND dialog, const SearchDialog& d) {
@@ -314,7 +342,7 @@ void ShowClearLimits(HWND dialog, const SearchDialog& d) {
   DialogItemEnable(dialog, IDC_SRCH_CLEARLIMITS, r.lowerLimit > 1 || r.upperLimit < d.pageCount);
 }
 
-void AfterLimits(HWND dialog, SearchDialog& d) {
+void AfterPageLimits(HWND dialog, SearchDialog& d) {
   FillFound(dialog, d);
   DialogItemEnable(dialog, IDC_SRCH_DELETE, false);
   DialogItemEnable(dialog, IDC_SRCH_REVERT, false);
@@ -341,7 +369,7 @@ void OnSetLimits(HWND dialog, SearchDialog& d) {
     if (!FieldText(dialog).empty()) break;
     ShowMessages(step.messages);
   }
-  AfterLimits(dialog, d);
+  AfterPageLimits(dialog, d);
 }
 
 // The whole document again, without the dialog.
@@ -351,7 +379,7 @@ void OnClearLimits(HWND dialog, SearchDialog& d) {
   srch::Engine::Step step = EngineOf(d).setLimits(1, d.pageCount, 0, true);
   BusyEnd();
   ShowMessages(step.messages);
-  AfterLimits(dialog, d);
+  AfterPageLimits(dialog, d);
 }
 
 // Expand Acronyms toggles the search's value, except in a library too old
@@ -365,6 +393,7 @@ void OnExpand(HWND dialog, SearchDialog& d) {
 
 void OnCancel(HWND dialog, SearchDialog& d) {
   d.search->record = d.saved;
+  if (d.global) LibraryLimitsSet(d.library, d.savedLimits);
   if (!d.global) PageFoundMenu(d.main);
   EndDialog(dialog, 0);
 }
@@ -399,10 +428,11 @@ void OnInit(HWND dialog, SearchDialog& d) {
   d.defaultButton = IDC_SRCH_ADD;
   for (int id : {IDC_SRCH_DELETE, IDC_SRCH_REVERT, IDC_SRCH_GOTO, IDC_SRCH_ADD})
     DialogItemEnable(dialog, id, false);
-  // The global limits are not offered yet.
+  // The limits of each search are offered by its own buttons.
   for (int id : {IDC_SRCH_GLOBALLIMITS, IDC_SRCH_CLEARLIMITS})
     if (HWND item = Item(dialog, id)) EnableWindow(item, FALSE);
   ShowClearLimits(dialog, d);
+  if (d.global) OpenGlobalLimits(dialog, d);
   HWND found = Item(dialog, IDC_SRCH_FOUND);
   if (d.global) {
     ListBoxReleaseStore(found);
@@ -446,7 +476,8 @@ void OnCommand(HWND dialog, SearchDialog& d, int id, int code) {
     case IDC_SRCH_TITLES: return ShowColumn(dialog, id == IDC_SRCH_TITLES);
     case IDC_SRCH_EXPAND: return OnExpand(dialog, d);
     case IDC_SRCH_LIMITS: return OnSetLimits(dialog, d);
-    case IDC_SRCH_CLEARLIMITS: return OnClearLimits(dialog, d);
+    case IDC_SRCH_GLOBALLIMITS: return OnSetGlobalLimits(dialog, d);
+    case IDC_SRCH_CLEARLIMITS: return d.global ? OnClearGlobalLimits(dialog, d) : OnClearLimits(dialog, d);
     case IDC_SRCH_HELP: HelpShow(dialog, d.global ? kHelpGlobalSearch : kHelpDocumentSearch); return;
     case IDCANCEL: return OnCancel(dialog, d);
     default: return;

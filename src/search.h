@@ -30,3 +30,8 @@ void SearchStateRelease(SearchState*& state);
 
 // The hit list in the form the document lists filter by.
 std::vector<doclist::Hit> ListHits(const srch::SearchRecord& record);
+
+// Shows every box a search gave, in order: errors through the error
+// reporter with the caller's line and module, the others as system-modal
+// boxes over the dialog in front.
+void ShowSearchMessages(const std::vector<srch::Message>& messages, int line, const char* module);

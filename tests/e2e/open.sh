@@ -60,9 +60,10 @@ expect_window_gone "Document selection"
 wt wait "$ELEC" 1
 expect_text "$ELEC" 3 "Page 3 / TOC - Page 1"
 
-step "commands that do not work yet stay grayed"
+step "a document with a keyword index can be searched; Print stays grayed until it works"
 expect_menu "$ELEC" grayed "File/Print..."
-expect_menu "$ELEC" grayed "Search/Document Search..."
+expect_menu "$ELEC" enabled "Search/Document Search..."
+expect_menu "$ELEC" grayed "Search/Next Page Found"
 
 step "Quit ends the program"
 wt keys "$ELEC" ctrl+q

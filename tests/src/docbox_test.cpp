@@ -102,9 +102,9 @@ TEST_F(DocBox, WithoutARememberedDirectoryStartsInTheCurrentOneAndWritesTheKey) 
   EXPECT_TRUE(IsDefault(IDOK));
   EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_DOC_ALLLIST), BST_CHECKED);
   EXPECT_TRUE(Enabled(IDC_DOC_ALLLIST));
-  // The global searches have no dialogs yet.
+  // The fixture has no keyword index: it can be searched by number only.
   EXPECT_FALSE(Enabled(IDC_DOC_BYKEYWORD));
-  EXPECT_FALSE(Enabled(IDC_DOC_BYNUMBER));
+  EXPECT_TRUE(Enabled(IDC_DOC_BYNUMBER));
 }
 
 TEST_F(DocBox, OpenDocRemembersTheLibraryInWinIni) {

@@ -1,6 +1,7 @@
 # Runs the libsearch program on the demo library, as the README shows it:
 # two steps and a revert of the global search, document searches with and
-# without page limits, and a directory without a library.
+# without page limits and acronyms, a search by number, and a directory
+# without a library.
 # Usage: cmake -DMKLIB=... -DLIBSEARCH=... -DWORK=<scratch dir> -P libsearch_demo.cmake
 file(REMOVE_RECURSE "${WORK}")
 execute_process(COMMAND "${MKLIB}" --demo "${WORK}/demo" RESULT_VARIABLE status)
@@ -52,6 +53,10 @@ expect_in("${out}" "  keyword (kind 4, level 1): electrostatic discharge [16 13]
 execute_process(COMMAND "${LIBSEARCH}" search --doc 1 --expand-acronyms -- "${WORK}/demo" hpu
                 OUTPUT_VARIABLE out RESULT_VARIABLE status)
 expect_in("${out}" "  refused, level 0, Pages Found: 0\n  hits:\n  box Empty list!: ")
+
+execute_process(COMMAND "${LIBSEARCH}" numsearch --json -- "${WORK}/demo" "*102"
+                OUTPUT_VARIABLE out RESULT_VARIABLE status)
+expect_in("${out}" "{\"mode\": \"contains\", \"pattern\": \"102\", \"result\": [3], \"messages\": []}")
 
 execute_process(COMMAND "${LIBSEARCH}" search -- "${WORK}/none" pump
                 ERROR_VARIABLE err RESULT_VARIABLE status)

@@ -14,12 +14,13 @@ namespace fs = std::filesystem;
 namespace {
 
 DocumentSpec Typeset(const std::string& number, const std::string& title, const std::string& file,
-                     const std::string& paragraph) {
+                     const std::string& paragraph, const std::string& function = "Maintenance",
+                     const std::string& type = "Manual") {
   DocumentSpec d;
   d.number = number;
   d.title = title;
-  d.function = "Maintenance";
-  d.type = "Manual";
+  d.function = function;
+  d.type = type;
   d.file = file;
   d.date1 = d.date2 = "961231";
   d.version = "1.0";
@@ -31,7 +32,7 @@ DocumentSpec Typeset(const std::string& number, const std::string& title, const 
 }
 
 // Three documents on two volumes, written by the library builder once for
-// all tests.
+// all tests; the last one is of another function and type.
 class Libsearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -41,12 +42,13 @@ class Libsearch : public ::testing::Test {
     m.date = "961231";
     m.version = "1.5";
     m.documentsPerVolume = 2;
-    m.functions = {"Maintenance"};
-    m.types = {"Manual"};
+    m.functions = {"Maintenance", "Operation"};
+    m.types = {"Manual", "Bulletin"};
     m.stopWords = {"THE", "TO"};
-    m.documents = {Typeset("H-1", "Hydraulic Pump", "PUMP", "Fit the new seal to the pump."),
-                   Typeset("V-2", "Valve Guide", "VALVE", "Check the valve seal."),
-                   Typeset("F-3", "Filter Notes", "FILTER", "Replace the filter element.")};
+    m.documents = {
+        Typeset("H-1", "Hydraulic Pump", "PUMP", "Fit the new seal to the pump."),
+        Typeset("V-2", "Valve Guide", "VALVE", "Check the valve seal."),
+        Typeset("F-3", "Filter Notes", "FILTER", "Replace the filter element.", "Operation", "Bulletin")};
     ASSERT_EQ(BuildLibrary(m, library().string(), {}), "");
   }
   static void TearDownTestSuite() {
@@ -126,6 +128,77 @@ TEST_F(Libsearch, DocumentSearchAndReadableLines) {
   EXPECT_NE(out_.str().find("step 2: filter\n  accepted, level 1"), std::string::npos) << out_.str();
 }
 
+TEST_F(Libsearch, FunctionAndTypeLimitsKeepTheirDocuments) {
+  const std::string lib = library().string();
+  const std::string noDocuments =
+      R"({"caption": "No matching documents!", "text": "No documents found for the selected functions and types"})";
+  struct Case {
+    std::vector<std::string> options;
+    std::string opening;  // the JSON up to the steps
+    std::string firstStep;
+  } cases[] = {
+      {{"--functions", "maintenance"},
+       R"({"messages": [], "limited_documents": [1, 2])",
+       R"("hits": [1, 2])"},
+      {{"--types", "2"}, R"({"messages": [], "limited_documents": [3])", R"("hits": [3])"},
+      {{"--functions", "1", "Operation", "--types", "Manual"},
+       R"({"messages": [], "limited_documents": [1, 2])",
+       R"("hits": [1, 2])"},
+      {{"--functions", "Maintenance", "Operation"},
+       R"({"messages": [], "limited_documents": null)",
+       R"("hits": [1, 2, 3])"},
+      {{"--types"},
+       R"({"messages": [{"error": 408, "text": "Invalid Limits specification."}], "limited_documents": null)",
+       R"("hits": [1, 2, 3])"},
+      {{"--functions", "Operation", "--types", "Manual"},
+       R"({"messages": [)" + noDocuments + R"(], "limited_documents": null)",
+       R"("hits": [1, 2, 3])"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"search", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"--", lib, "seal | filter"});
+    std::string line;
+    for (const std::string& a : c.options) line += a + " ";
+    SCOPED_TRACE(line);
+    ASSERT_EQ(run(args), 0) << err_.str();
+    EXPECT_EQ(out_.str().rfind(c.opening, 0), 0u) << out_.str();
+    EXPECT_NE(out_.str().find(c.firstStep), std::string::npos) << out_.str();
+  }
+
+  ASSERT_EQ(run({"search", "--types", "Bulletin", "--", lib, "seal"}), 0) << err_.str();
+  EXPECT_EQ(
+      out_.str().rfind("limited documents: 3\nstep 1: seal\n  refused, level 0, Documents Found: 0\n", 0), 0u)
+      << out_.str();
+}
+
+TEST_F(Libsearch, NumberSearchModesAndResults) {
+  const std::string lib = library().string();
+  const std::string noMatch =
+      R"({"caption": "No matching documents!", "text": "No documents found for the selected numbers"})";
+  struct Case {
+    std::string pattern;
+    std::string json;
+  } cases[] = {
+      {"v", R"({"mode": "prefix", "pattern": "V", "result": [2], "messages": []})"},
+      {"  h-1*", R"({"mode": "prefix", "pattern": "H-1", "result": [1], "messages": []})"},
+      {"*-3", R"({"mode": "contains", "pattern": "-3", "result": [3], "messages": []})"},
+      {"*-", R"({"mode": "contains", "pattern": "-", "result": null, "messages": []})"},
+      {"* *", R"({"mode": "reset", "pattern": "", "result": null, "messages": []})"},
+      {"zz", R"({"mode": "prefix", "pattern": "ZZ", "result": [], "messages": [)" + noMatch + "]}"},
+      {"   ",
+       R"({"mode": "invalid", "pattern": "", "result": null, "messages": [{"error": 408, "text": "Invalid Limits specification."}]})"},
+      {"", R"({"mode": "none", "pattern": "", "result": null, "messages": []})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pattern \"" + c.pattern + "\"");
+    ASSERT_EQ(run({"numsearch", "--json", "--", lib, c.pattern}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), c.json + "\n");
+  }
+  ASSERT_EQ(run({"numsearch", "--", lib, "*-"}), 0);
+  EXPECT_EQ(out_.str(), "mode: contains\npattern: -\nresult: none\n");
+}
+
 TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
   const fs::path damaged = dir_->path() / "damaged";
   fs::create_directories(damaged);
@@ -150,6 +223,12 @@ TEST_F(Libsearch, ExitStatusForWrongLinesAndUnsearchableLibraries) {
       {{"search", "--doc", "1", "--", lib, "@limits:3-2"}, 1},
       {{"search", "--", lib, "@clearlimits"}, 1},
       {{"search", "--", lib, "@expand"}, 0},
+      {{"numsearch", "--", lib, "1", "2"}, 1},
+      {{"numsearch", "--doc", "1", "--", lib, "1"}, 1},
+      {{"search", "--functions", "Hydraulics", "--", lib, "seal"}, 1},
+      {{"search", "--types", "3", "--", lib, "seal"}, 1},
+      {{"search", "--doc", "1", "--functions", "1", "--", lib, "seal"}, 1},
+      {{"numsearch", "--", damaged.string(), "1"}, 2},
       {{"search", "--", lib, "@revert:first"}, 1},
       {{"search", "--doc", "0", "--", lib, "seal"}, 1},
       {{"search", "--"}, 1},

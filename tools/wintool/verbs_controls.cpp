@@ -1,7 +1,8 @@
 // Verbs on the controls of a window or dialog. Each acts as the control
 // would on a user's action: a button is pressed with BM_CLICK, which runs
 // the button's own press and release and so its notification; a list takes
-// the selection with LB_SETCURSEL and tells its parent LBN_SELCHANGE (and
+// the selection with LB_SETCURSEL (a list of several selections has the
+// item's selection turned over) and tells its parent LBN_SELCHANGE (and
 // LBN_DBLCLK for a double click), exactly the notifications its own mouse
 // handling sends. Actions are posted: a button that opens a modal dialog
 // must not hold the driver until that dialog closes.
@@ -89,7 +90,18 @@ ListItem SelectItem(HWND window, HWND list, const std::string& wanted) {
   ListItem item = FindItem(window, list, wanted);
   if (ClassName(window) == "#32770") PostMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
   DWORD_PTR result = 0;
-  SendMessageTimeoutA(list, LB_SETCURSEL, static_cast<WPARAM>(item.index), 0, SMTO_NORMAL, 5000, &result);
+  // A click in a standard list of several selections turns the item's
+  // selection over and leaves the others as they were.
+  const LONG style = GetWindowLongA(list, GWL_STYLE);
+  if (ClassName(list) == "ListBox" && (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) {
+    SendMessageTimeoutA(list, LB_GETSEL, static_cast<WPARAM>(item.index), 0, SMTO_NORMAL, 5000, &result);
+    const BOOL select = result > 0 ? FALSE : TRUE;
+    SendMessageTimeoutA(list, LB_SETSEL, select, item.index, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(list, LB_SETCARETINDEX, static_cast<WPARAM>(item.index), FALSE, SMTO_NORMAL, 5000,
+                        &result);
+  } else {
+    SendMessageTimeoutA(list, LB_SETCURSEL, static_cast<WPARAM>(item.index), 0, SMTO_NORMAL, 5000, &result);
+  }
   Notify(list, LBN_SELCHANGE);
   Settle(window);
   return item;
