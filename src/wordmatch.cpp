@@ -10,8 +10,9 @@ namespace found {
 namespace {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return kw::LowerAscii(x) == kw::LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return kw::LowerAscii(x) == kw::LowerAscii(y);
+         });
 }
 
 int64_t SumOf(std::span<const int> advances, size_t from, size_t to) {
@@ -63,7 +64,8 @@ Keywords::Keywords(const kw::KeywordList& list) {
 }
 
 std::optional<Span> Keywords::matchWord(std::string_view text, Span word) const {
-  if (word.offset > text.size() || word.length > text.size() - word.offset || word.length == 0) return std::nullopt;
+  if (word.offset > text.size() || word.length > text.size() - word.offset || word.length == 0)
+    return std::nullopt;
   for (const std::string& keyword : words_) {
     Span part = word;
     if (part.length != keyword.size() && (text[part.offset] == '-' || text[part.offset] == '_')) {

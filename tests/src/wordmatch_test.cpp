@@ -70,17 +70,18 @@ TEST(FoundWords, AcronymLinesMatchOnlyThroughTheWordPositionsOfTheirElement) {
   const std::string text = "Check the hydraulic power unit HPU.";
   const kw::KeywordList list = ListOf({{"hpu"}, {"hydraulic power unit", kw::kAcronymLine, 7}});
   const qdoc::WordPosition positions[] = {
-      {7, 2, 10, 20},   // this element: "hydraulic power unit"
-      {7, 1, 0, 5},     // another element
-      {8, 2, 0, 5},     // an acronym the list does not carry
-      {7, 2, 31, 50},   // runs past the text: cut to "HPU."
-      {7, 2, 200, 3},   // starts past the text
-      {7, 2, 6, 0},     // no characters
+      {7, 2, 10, 20},  // this element: "hydraulic power unit"
+      {7, 1, 0, 5},    // another element
+      {8, 2, 0, 5},    // an acronym the list does not carry
+      {7, 2, 31, 50},  // runs past the text: cut to "HPU."
+      {7, 2, 200, 3},  // starts past the text
+      {7, 2, 6, 0},    // no characters
   };
   EXPECT_EQ(Texts(text, Matches(text, 2, Keywords(list), positions)),
             (std::vector<std::string>{"HPU", "hydraulic power unit", "HPU."}));
   // Without an acronym line the table finds nothing.
-  EXPECT_EQ(Texts(text, Matches(text, 2, Keywords(ListOf({{"hpu"}})), positions)), (std::vector<std::string>{"HPU"}));
+  EXPECT_EQ(Texts(text, Matches(text, 2, Keywords(ListOf({{"hpu"}})), positions)),
+            (std::vector<std::string>{"HPU"}));
   EXPECT_TRUE(Keywords(kw::KeywordList()).empty());
 }
 
