@@ -10,6 +10,7 @@
 
 #include "cgmint/cgmapi.h"
 #include "cgmint/cgmerr.h"
+#include "pagepict/ppformat.h"
 #include "res/resource.h"
 #include "src/docfile.h"
 #include "src/errtext.h"
@@ -54,10 +55,14 @@ void ReleaseObjects(int cacheSize, HGLOBAL* cache, void* user) {
   cgm_FlushCache(cacheSize, cache, static_cast<CgmApiContext*>(user));
 }
 
-int PageQuery(int page, int cacheSize, HGLOBAL* cache, void* user, HWND window, const RECT* rect, int width, int height,
-              int, PfnOverlay, int mode) {
-  return cgm_PreparePicture(page, cacheSize, cache, static_cast<CgmApiContext*>(user), window, rect, width, height,
-                            mode, nullptr, true) != nullptr;
+// The page picture of `page`, built when it is not cached and `mode` is not
+// 0. The view shows pages only on the screen, so the picture is built for
+// the screen whatever the mode: one built for another device would keep
+// that device's font measures when the view draws it from the cache.
+intptr_t PageQuery(int page, int cacheSize, HGLOBAL* cache, void* user, HWND window, const RECT* rect, int width,
+                   int height, int, PfnOverlay, int mode) {
+  return reinterpret_cast<intptr_t>(cgm_PreparePicture(page, cacheSize, cache, static_cast<CgmApiContext*>(user),
+                                                       window, rect, width, height, kPpScreen, nullptr, mode != 0));
 }
 
 struct Failure {

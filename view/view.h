@@ -49,9 +49,11 @@ using PfnSetTransform = void (*)(void* userData, int cacheSize, HGLOBAL* cache, 
 using PfnReleaseObjects = void (*)(int cacheSize, HGLOBAL* cache, void* userData);
 // May rewrite the 128-byte text of the page-number window.
 using PfnStatusText = void (*)(int page, int percent, const RECT* area, char* text, int size);
-using PfnPageQuery = int (*)(int page, int cacheSize, HGLOBAL* cache, void* userData, HWND window,
-                             const RECT* rect, int width, int height, int reserved,
-                             PfnOverlay overlay, int mode);
+// The answer is the callee's; the interpreter's is the page picture, which
+// a 64-bit handle carries whole.
+using PfnPageQuery = intptr_t (*)(int page, int cacheSize, HGLOBAL* cache, void* userData, HWND window,
+                                  const RECT* rect, int width, int height, int reserved,
+                                  PfnOverlay overlay, int mode);
 using PfnMarginAction = void (*)(ViewHandle view, int page, int x, int y, int doubleClick,
                                  const RECT* rect, void* userData, int32_t queryValue, int flag);
 using PfnClose = void (*)(int reserved);
@@ -91,7 +93,7 @@ int VW_TO_PAGE(ViewHandle view, int value);
 int VW_SCALE_POINT(ViewHandle view, POINT* point);
 
 // pfnPageQuery's answer for `page` with no rectangle; 0 without one.
-int VW_QUERY_PAGE(ViewHandle view, int page, int mode);
+intptr_t VW_QUERY_PAGE(ViewHandle view, int page, int mode);
 
 // Moves `rect` from pixels relative to the top left of `page` to window
 // coordinates. Returns 0, or -1 when the record cannot be locked.

@@ -152,7 +152,7 @@ int VW_SCALE_POINT(ViewHandle handle, POINT* point) {
   return 0;
 }
 
-int VW_QUERY_PAGE(ViewHandle handle, int page, int mode) {
+intptr_t VW_QUERY_PAGE(ViewHandle handle, int page, int mode) {
   if (!handle) return 0;
   ViewLock view = LockView(handle, kErrLock, kFnQuery, __LINE__, kModule);
   if (!view || !view->pageQuery) return 0;

@@ -62,8 +62,8 @@ void StatusText(int page, int percent, const RECT* area, char* text, int size) {
   if (g_status->rewriteStatus) snprintf(text, static_cast<size_t>(size), "Page %d at %d", page, percent);
 }
 
-int PageQuery(int page, int, HGLOBAL*, void*, HWND, const RECT* rect, int, int, int, PfnOverlay,
-              int mode) {
+intptr_t PageQuery(int page, int, HGLOBAL*, void*, HWND, const RECT* rect, int, int, int, PfnOverlay,
+                   int mode) {
   return rect ? -1 : page * 10 + mode;
 }
 
