@@ -12,6 +12,18 @@ expect_text "$ELEC" 3 "Page 3 / TOC - Page 1"
 # The position of the vertical scroll bar, in lines.
 position() { wt texts "$ELEC" | sed -n 's/^id=2 class=ScrollBar .* pos=\([0-9]*\) .*/\1/p'; }
 
+# The scroll position once it has moved past $1, waiting up to 3 seconds:
+# a busy machine may hand the viewer the click after the driver returns.
+position_past() {
+  i=0
+  while :; do
+    seen=$(position)
+    [ "$seen" -gt "$1" ] || [ "$i" -ge 15 ] && { echo "$seen"; return; }
+    i=$((i + 1))
+    sleep 0.2
+  done
+}
+
 step "Home goes to the first page"
 wt keys "$ELEC" home
 expect_text "$ELEC" 3 "Page 1"
@@ -56,10 +68,11 @@ wt click-at "$ELEC" "$bar_x" $((bar_top + 4))
 step "a click in the scroll bar below the thumb pages down"
 wt keys "$ELEC" home
 wt click-at "$ELEC" "$bar_x" $((bar_bottom - 40))
-page=$(position)
+page=$(position_past 10)
 [ "$page" -gt 10 ] || fail "a click below the thumb put the scroll bar at $page"
 wt click-at "$ELEC" "$bar_x" $((bar_bottom - 40))
-[ "$(position)" -gt "$page" ] || fail "a second click put the scroll bar at $(position), from $page"
+next=$(position_past "$page")
+[ "$next" -gt "$page" ] || fail "a second click put the scroll bar at $next, from $page"
 
 step "the horizontal scroll bar has nothing to scroll at 100 percent"
 expect_in "$(wt texts "$ELEC")" "id=1 class=ScrollBar text=\"\" enabled pos=0 range=0-0"

@@ -74,6 +74,25 @@ void Send(std::vector<INPUT>& events) {
 // closed that window leaves the one now in front.
 HWND SettleTarget(HWND typedInto) { return IsWindow(typedInto) ? typedInto : GetForegroundWindow(); }
 
+// Whether the window's thread holds the mouse: a scroll bar tracks the
+// button from its press to its release, repeating its step on a timer
+// meanwhile. A press that is still being tracked when the next one comes
+// eats it, so a click is over only once the mouse is free again.
+bool Captured(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) && (info.hwndCapture || (info.flags & GUI_INMOVESIZE));
+}
+
+// Waits up to `ms` milliseconds for the capture state `wanted`.
+bool WaitForCapture(DWORD thread, bool wanted, int ms) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (Captured(thread) == wanted) return true;
+    Sleep(10);
+  }
+  return Captured(thread) == wanted;
+}
+
 }  // namespace
 
 void TypeKeys(HWND window, const std::vector<KeyStroke>& strokes) {
@@ -102,17 +121,28 @@ void ClickAt(HWND window, POINT client) {
   POINT screen = client;
   ClientToScreen(window, &screen);
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  std::vector<INPUT> events(3);
-  for (INPUT& event : events) {
-    event.type = INPUT_MOUSE;
+  auto event = [&](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
     // Absolute positions are in 65536ths of the screen, rounded up so that
     // they map back onto exactly this pixel.
-    event.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
-    event.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+    input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+  };
+  // The pointer is moved first and the button pressed only once the system
+  // has it there: a busy machine may still hold the move when the press
+  // comes, which then lands where the pointer was before.
+  std::vector<INPUT> move{event(MOUSEEVENTF_MOVE)};
+  Send(move);
+  for (int waited = 0; waited < 2000; waited += 10) {
+    POINT at{};
+    if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) break;
+    Sleep(10);
   }
-  events[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  events[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  events[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  Send(events);
+  std::vector<INPUT> click{event(MOUSEEVENTF_LEFTDOWN), event(MOUSEEVENTF_LEFTUP)};
+  Send(click);
+  if (const DWORD thread = GetWindowThreadProcessId(window, nullptr)) WaitForCapture(thread, false, 5000);
   Settle(window);
 }

@@ -31,9 +31,14 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WintoolProbeHook(int code, WPA
     const auto driverProcess = static_cast<DWORD>(call->lParam);
     if (call->wParam == kProbeWindow) Answer(driverProcess, DescribeWindow(call->hwnd));
     if (call->wParam == kProbeMenu) Answer(driverProcess, DescribeMenu(call->hwnd));
-    // The queue status is the calling thread's own: here, the program's.
-    if (call->wParam == kProbeIdle)
-      Answer(driverProcess, HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_INPUT)) ? "busy" : "idle");
+    // The queue status and the key state are the calling thread's own:
+    // here, the program's. A press whose release the program has not taken
+    // yet (a scroll bar tracks it, repeating its step) is a click still
+    // going on.
+    if (call->wParam == kProbeIdle) {
+      const bool pressed = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+      Answer(driverProcess, HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_INPUT)) || pressed ? "busy" : "idle");
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
