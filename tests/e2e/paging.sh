@@ -12,13 +12,16 @@ expect_text "$ELEC" 3 "Page 3 / TOC - Page 1"
 # The position of the vertical scroll bar, in lines.
 position() { wt texts "$ELEC" | sed -n 's/^id=2 class=ScrollBar .* pos=\([0-9]*\) .*/\1/p'; }
 
-# The scroll position once it has moved past $1, waiting up to 3 seconds:
-# a busy machine may hand the viewer the click after the driver returns.
-position_past() {
+# The scroll position once it differs from $1, waiting up to 3 seconds: a
+# busy machine may hand the viewer the click after the driver returns.
+position_after() {
   i=0
   while :; do
     seen=$(position)
-    [ "$seen" -gt "$1" ] || [ "$i" -ge 15 ] && { echo "$seen"; return; }
+    if [ "$seen" -ne "$1" ] || [ "$i" -ge 15 ]; then
+      echo "$seen"
+      return
+    fi
     i=$((i + 1))
     sleep 0.2
   done
@@ -60,18 +63,19 @@ wt keys "$ELEC" home
 set -- $(control_rect "$ELEC" 2)
 bar_x=$(($1 + $3 / 2)); bar_top=$2; bar_bottom=$(($2 + $4))
 wt click-at "$ELEC" "$bar_x" $((bar_bottom - 4))
-down=$(position)
+down=$(position_after 0)
 [ "$down" -ge 1 ] && [ "$down" -le 3 ] || fail "the down arrow put the scroll bar at $down"
 wt click-at "$ELEC" "$bar_x" $((bar_top + 4))
-[ "$(position)" -lt "$down" ] || fail "the up arrow put the scroll bar at $(position), from $down"
+up=$(position_after "$down")
+[ "$up" -lt "$down" ] || fail "the up arrow put the scroll bar at $up, from $down"
 
 step "a click in the scroll bar below the thumb pages down"
 wt keys "$ELEC" home
 wt click-at "$ELEC" "$bar_x" $((bar_bottom - 40))
-page=$(position_past 10)
+page=$(position_after 0)
 [ "$page" -gt 10 ] || fail "a click below the thumb put the scroll bar at $page"
 wt click-at "$ELEC" "$bar_x" $((bar_bottom - 40))
-next=$(position_past "$page")
+next=$(position_after "$page")
 [ "$next" -gt "$page" ] || fail "a second click put the scroll bar at $next, from $page"
 
 step "the horizontal scroll bar has nothing to scroll at 100 percent"
