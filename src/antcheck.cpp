@@ -25,17 +25,25 @@ struct Checker {
   }
 };
 
+// Bytes that one record owns: a mark array, a text or a free extent. Who
+// owns them is named only when a fault is reported.
 struct Span {
   uint64_t start, end;
-  std::string owner;
+  long doc, mark;  // mark -1: the document's array; doc -1: free extent `mark`
 };
+
+std::string Owner(const Span& s) {
+  if (s.doc < 0) return "free extent " + std::to_string(s.mark + 1);
+  const std::string doc = "document record " + std::to_string(s.doc + 1);
+  return s.mark < 0 ? doc : doc + " mark " + std::to_string(s.mark) + "'s text";
+}
 
 // Reports each pair of neighbouring spans that share bytes.
 void Overlaps(std::vector<Span>& spans, Checker& c, const char* what) {
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
   size_t reach = 0;  // the span that reaches furthest so far
   for (size_t i = 1; i < spans.size(); ++i) {
-    if (spans[i].start < spans[reach].end) c.fault(spans[reach].owner + " and " + spans[i].owner + " share " + what);
+    if (spans[i].start < spans[reach].end) c.fault(Owner(spans[reach]) + " and " + Owner(spans[i]) + " share " + what);
     if (spans[i].end > spans[reach].end) reach = i;
   }
 }
@@ -65,40 +73,41 @@ CheckReport CheckFile(RwFile& file) {
       c.fault(ant.why());
       break;
     }
-    const std::string which = "document record " + std::to_string(index + 1) + " (document " +
-                              std::to_string(d.document) + ")";
-    if (d.document == 0 || d.document > 0x7FFF) c.fault(which + " has no valid document number");
-    if (!numbers.insert(d.document).second) c.warn(which + " repeats a document number; only the first is used");
+    // Names are made only for what is reported: a sound file of thousands
+    // of marks is checked without building a text for each.
+    auto which = [&] { return "document record " + std::to_string(index + 1) + " (document " + std::to_string(d.document) + ")"; };
+    if (d.document == 0 || d.document > 0x7FFF) c.fault(which() + " has no valid document number");
+    if (!numbers.insert(d.document).second) c.warn(which() + " repeats a document number; only the first is used");
     std::vector<MarkRecord> marks;
     if (ant.readMarks(d, 0, d.inUse, marks) != 0) {
-      c.fault(which + ": " + ant.why());
+      c.fault(which() + ": " + ant.why());
       continue;
     }
-    if (d.slots % kGrowBy != 0) c.warn(which + " has " + std::to_string(d.slots) + " mark slots, not a multiple of 16");
-    if (d.slots > 0) arrays.push_back({d.arrayOffset, uint64_t{d.arrayOffset} + uint64_t{d.slots} * kMarkSize, which});
+    if (d.slots % kGrowBy != 0) c.warn(which() + " has " + std::to_string(d.slots) + " mark slots, not a multiple of 16");
+    if (d.slots > 0) arrays.push_back({d.arrayOffset, uint64_t{d.arrayOffset} + uint64_t{d.slots} * kMarkSize, index, -1});
     unsigned bookmarks = 0;
     std::set<std::pair<uint16_t, uint16_t>> places;
     for (size_t k = 0; k < marks.size(); ++k) {
       const MarkRecord& m = marks[k];
-      const std::string mark = which + " mark " + std::to_string(k);
-      if (m.page == 0 || m.page > 0x7FFF) c.fault(mark + " has no valid page");
-      if (!places.insert({m.page, m.y}).second) c.warn(mark + " lies at the same place as an earlier mark");
-      if (m.name[kNameSize - 1] != 0) c.warn(mark + " has a name without an end");
+      auto mark = [&] { return which() + " mark " + std::to_string(k); };
+      if (m.page == 0 || m.page > 0x7FFF) c.fault(mark() + " has no valid page");
+      if (!places.insert({m.page, m.y}).second) c.warn(mark() + " lies at the same place as an earlier mark");
+      if (m.name[kNameSize - 1] != 0) c.warn(mark() + " has a name without an end");
       if (m.bookmark()) {
         ++bookmarks;
-        if (m.textLength != 0) c.warn(mark + " is a bookmark with a text");
+        if (m.textLength != 0) c.warn(mark() + " is a bookmark with a text");
         continue;
       }
       const uint64_t at = uint64_t{h.textStart} + m.textOffset;
       if (at > size || m.textLength > size - at) {
-        c.fault(mark + " has its text outside the file");
+        c.fault(mark() + " has its text outside the file");
         continue;
       }
-      if (m.textOffset & 1) c.warn(mark + " has its text at an odd offset");
-      if (m.textLength > 0) texts.push_back({at, Even(at + m.textLength), mark + "'s text"});
+      if (m.textOffset & 1) c.warn(mark() + " has its text at an odd offset");
+      if (m.textLength > 0) texts.push_back({at, Even(at + m.textLength), static_cast<long>(index), static_cast<long>(k)});
     }
     if (bookmarks != d.bookmarks || marks.size() - bookmarks != d.annotations)
-      c.warn(which + " counts " + std::to_string(d.bookmarks) + " bookmarks and " + std::to_string(d.annotations) +
+      c.warn(which() + " counts " + std::to_string(d.bookmarks) + " bookmarks and " + std::to_string(d.annotations) +
              " annotations, but holds " + std::to_string(bookmarks) + " and " +
              std::to_string(marks.size() - bookmarks));
   }
@@ -106,7 +115,7 @@ CheckReport CheckFile(RwFile& file) {
   // A free extent over a text would let compaction overwrite the text.
   for (size_t i = 0; i < kExtents; ++i) {
     const Extent& e = h.extents[i];
-    if (!e.empty()) texts.push_back({e.offset, Even(uint64_t{e.offset} + e.length), "free extent " + std::to_string(i + 1)});
+    if (!e.empty()) texts.push_back({e.offset, Even(uint64_t{e.offset} + e.length), -1, static_cast<long>(i)});
   }
   Overlaps(texts, c, "text bytes");
   return std::move(c.report);

@@ -399,10 +399,6 @@ int AntFile::compact() {
   }
   uint64_t size = 0;
   if (int e = padEven(size)) return e;
-  struct Shift {
-    uint64_t start, by;
-  };
-  std::vector<Shift> shifts;
   uint64_t total = 0;
   for (size_t i = 0; i < merged.size(); ++i) {
     const Range& r = merged[i];
@@ -410,16 +406,16 @@ int AntFile::compact() {
     const uint64_t next = i + 1 < merged.size() ? merged[i + 1].offset : size;
     if (int e = moveRange(r.end, next - r.end, r.offset - total, true, kCompactFill)) return e;
     total += r.end - r.offset;
-    shifts.push_back({r.end, total});
   }
   if (total == 0) return 0;
 
-  // Every text behind a freed range moves down by all that was freed
-  // before it.
+  // Every text moves down by the freed bytes before it. An empty text owns
+  // no bytes and may lie inside a freed range: it goes to where the range
+  // began, never past the texts that follow it.
   auto shifted = [&](uint64_t at) {
     uint64_t by = 0;
-    for (const Shift& s : shifts)
-      if (s.start <= at) by = s.by;
+    for (const Range& r : merged)
+      if (at > r.offset) by += std::min(at, r.end) - r.offset;
     return at - by;
   };
   std::vector<MarkRecord> marks;

@@ -20,6 +20,9 @@ struct AntContext {
   std::string path;        // the annotation file
   std::string backupPath;  // its backup copy
   bool usable = false;     // loaded; without it every mark command does nothing
+  // A change of this session stopped half way: the file is not changed
+  // again until it was loaded and checked anew.
+  bool interrupted = false;
   Header header;           // as last read or written
   // The active window, whose place each written mark record keeps; none
   // leaves the record's place as it is.

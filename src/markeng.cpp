@@ -15,18 +15,19 @@ class Change {
  public:
   explicit Change(AntContext& ctx) : ctx_(ctx) {}
 
-  // Opens the file and reads and checks its header. A file whose update
-  // flag is still set holds an interrupted change of this session: it is
-  // not changed further until it was loaded and checked again.
+  // Opens the file and reads and checks its header. After a change of this
+  // session stopped half way the file is not changed further until it was
+  // loaded and checked again. (The update flag of the file itself says
+  // nothing here: a new file carries it set.)
   int open() {
     if (!ctx_.usable) return fail(ERR_FILE, "the library has no annotation file that can be used");
+    if (ctx_.interrupted)
+      return fail(ERR_FILE, "an earlier change of the annotation file was interrupted; open the library again to check it");
     file_ = ctx_.store->open(ctx_.path);
     if (!file_) return fail(ERR_FILE, "the annotation file " + ctx_.path + " cannot be reopened");
     ant_ = std::make_unique<AntFile>(*file_, ctx_.header);
     if (int e = ant_->readHeader()) return failed(e);
     if (int e = ant_->checkHeader()) return failed(e);
-    if (UpdateState(ctx_.header.update) != Update::kNone)
-      return fail(ERR_FILE, "an earlier change of the annotation file was interrupted; open the library again to check it");
     return 0;
   }
 
@@ -37,12 +38,15 @@ class Change {
     if (moving && !RefreshBackup(ctx_))
       return fail(ERR_WRITE, "the backup copy " + ctx_.backupPath + " cannot be made, so the file is not changed");
     ctx_.header.update = moving ? kMovingAreas : kUpdating;
+    ctx_.interrupted = true;
     return ant_->writeUpdateFlag() ? failed(ERR_WRITE) : 0;
   }
 
   int end() {
     ctx_.header.update = 0;
-    return ant_->writeHeader() ? failed(ERR_WRITE) : 0;
+    if (ant_->writeHeader()) return failed(ERR_WRITE);
+    ctx_.interrupted = false;
+    return 0;
   }
 
   AntFile& ant() { return *ant_; }
@@ -286,21 +290,23 @@ int DeleteMark(AntContext& ctx, uint16_t document, uint16_t page, uint16_t y) {
     const uint64_t at = uint64_t{ctx.header.textStart} + m.textOffset;
     if (int e = change.ant().recordFreeExtent(at, at + m.textLength, full)) return change.failed(e);
   }
+  // The records behind the deleted one move down first and the record
+  // count follows; only then is the freed last slot filled, so that a
+  // change stopped between two writes leaves at worst a second copy of the
+  // last record, never a count that takes in fill bytes.
   const uint64_t array = uint64_t{ctx.header.markStart} + d.arrayOffset;
   const uint32_t k = static_cast<uint32_t>(markIndex);
-  if (k + 1 == d.inUse) {
-    const std::vector<uint8_t> fill(kMarkSize, kMarkFill);
-    if (!change.ant().file().write(array + uint64_t{k} * kMarkSize, fill))
-      return change.fail(ERR_READ, "a mark record cannot be written");
-  } else if (int e = change.ant().moveRange(array + uint64_t{k + 1} * kMarkSize,
-                                             uint64_t{d.inUse - k - 1u} * kMarkSize, array + uint64_t{k} * kMarkSize,
-                                             true, kMarkFill)) {
-    return change.failed(e);
-  }
+  if (k + 1 < d.inUse)
+    if (int e = change.ant().moveRange(array + uint64_t{k + 1} * kMarkSize, uint64_t{d.inUse - k - 1u} * kMarkSize,
+                                       array + uint64_t{k} * kMarkSize, false, kMarkFill))
+      return change.failed(e);
   --d.inUse;
   uint16_t& count = m.bookmark() ? d.bookmarks : d.annotations;
   if (count > 0) --count;
   if (change.ant().writeDoc(static_cast<uint32_t>(docIndex), d)) return change.failed(ERR_READ);
+  const std::vector<uint8_t> fill(kMarkSize, kMarkFill);
+  if (!change.ant().file().write(array + uint64_t{d.inUse} * kMarkSize, fill))
+    return change.fail(ERR_READ, "a mark record cannot be written");
   return Finish(ctx, change, full);
 }
 
