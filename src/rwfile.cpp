@@ -57,8 +57,8 @@ class MemoryRwFile final : public RwFile {
 
 }  // namespace
 
-std::unique_ptr<StdioFile> StdioFile::Open(const std::string& path, bool create) {
-  std::FILE* file = std::fopen(path.c_str(), create ? "w+b" : "r+b");
+std::unique_ptr<StdioFile> StdioFile::Open(const std::string& path, Mode mode) {
+  std::FILE* file = std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : mode == Mode::kCreate ? "w+b" : "r+b");
   return file ? std::unique_ptr<StdioFile>(new StdioFile(file)) : nullptr;
 }
 
@@ -106,10 +106,10 @@ bool DiskStore::exists(const std::string& path) {
 std::unique_ptr<RwFile> DiskStore::open(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-  return StdioFile::Open(path, false);
+  return StdioFile::Open(path, StdioFile::Mode::kReadWrite);
 }
 
-std::unique_ptr<RwFile> DiskStore::create(const std::string& path) { return StdioFile::Open(path, true); }
+std::unique_ptr<RwFile> DiskStore::create(const std::string& path) { return StdioFile::Open(path, StdioFile::Mode::kCreate); }
 
 bool DiskStore::rename(const std::string& from, const std::string& to) {
   std::error_code error;

@@ -46,8 +46,10 @@ class FileStore {
 // A file on disk through the C library: the native tools and tests.
 class StdioFile final : public RwFile {
  public:
-  // Opens `path` with fopen mode "r+b", or "w+b" when `create` is set.
-  static std::unique_ptr<StdioFile> Open(const std::string& path, bool create);
+  // kRead opens for reading only (writes fail), kReadWrite an existing
+  // file, kCreate a new or emptied one.
+  enum class Mode { kRead, kReadWrite, kCreate };
+  static std::unique_ptr<StdioFile> Open(const std::string& path, Mode mode);
   ~StdioFile() override;
   StdioFile(const StdioFile&) = delete;
   StdioFile& operator=(const StdioFile&) = delete;
