@@ -80,7 +80,7 @@ CheckReport CheckFile(RwFile& file) {
     if (!numbers.insert(d.document).second) c.warn(which() + " repeats a document number; only the first is used");
     std::vector<MarkRecord> marks;
     if (ant.readMarks(d, 0, d.inUse, marks) != 0) {
-      c.fault(which() + ": " + ant.why());
+      c.fault(ant.why());
       continue;
     }
     if (d.slots % kGrowBy != 0) c.warn(which() + " has " + std::to_string(d.slots) + " mark slots, not a multiple of 16");

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "src/docfile.h"
+#include "src/jsontext.h"
 #include "src/markeng.h"
 #include "src/srchlib.h"
 #include "tools/anttool/script.h"

@@ -106,21 +106,3 @@ std::string ParseScriptLine(const std::string& line, ScriptOp& op) {
   }
   return r.problem;
 }
-
-std::string JsonQuote(const std::string& text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", c);
-      out += code;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}

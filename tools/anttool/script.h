@@ -20,7 +20,3 @@ struct ScriptOp {
 // Parses one line. An empty text, else what is wrong with it. Texts are the
 // viewer's single bytes: characters above U+00FF are refused.
 std::string ParseScriptLine(const std::string& line, ScriptOp& op);
-
-// A text as a JSON string, bytes above 127 written as the characters of the
-// same number, so that ParseScriptLine reads back the same bytes.
-std::string JsonQuote(const std::string& text);
