@@ -36,8 +36,15 @@ bool Prepare(const std::string& path, int marks, size_t textBytes) {
   fs::remove(path);
   ant::LoadAnt(store, path, ctx);
   for (int i = 0; i < marks; ++i) {
-    const ant::NewMark m{1, "BENCH", "DOC", false, static_cast<uint16_t>(1 + i / 100), static_cast<uint16_t>(12 * (i % 100)),
-                         "mark " + std::to_string(i), false, std::string(textBytes, static_cast<char>('a' + i % 26))};
+    const ant::NewMark m{1,
+                         "BENCH",
+                         "DOC",
+                         false,
+                         static_cast<uint16_t>(1 + i / 100),
+                         static_cast<uint16_t>(12 * (i % 100)),
+                         "mark " + std::to_string(i),
+                         false,
+                         std::string(textBytes, static_cast<char>('a' + i % 26))};
     if (!Check(ant::AddMark(ctx, m), ctx)) return false;
   }
   return Check(ant::AddMark(ctx, {2, "OTHER", "DOC", true, 1, 12, "after", false, {}}), ctx);

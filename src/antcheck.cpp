@@ -43,7 +43,8 @@ void Overlaps(std::vector<Span>& spans, Checker& c, const char* what) {
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
   size_t reach = 0;  // the span that reaches furthest so far
   for (size_t i = 1; i < spans.size(); ++i) {
-    if (spans[i].start < spans[reach].end) c.fault(Owner(spans[reach]) + " and " + Owner(spans[i]) + " share " + what);
+    if (spans[i].start < spans[reach].end)
+      c.fault(Owner(spans[reach]) + " and " + Owner(spans[i]) + " share " + what);
     if (spans[i].end > spans[reach].end) reach = i;
   }
 }
@@ -75,16 +76,22 @@ CheckReport CheckFile(RwFile& file) {
     }
     // Names are made only for what is reported: a sound file of thousands
     // of marks is checked without building a text for each.
-    auto which = [&] { return "document record " + std::to_string(index + 1) + " (document " + std::to_string(d.document) + ")"; };
+    auto which = [&] {
+      return "document record " + std::to_string(index + 1) + " (document " + std::to_string(d.document) +
+             ")";
+    };
     if (d.document == 0 || d.document > 0x7FFF) c.fault(which() + " has no valid document number");
-    if (!numbers.insert(d.document).second) c.warn(which() + " repeats a document number; only the first is used");
+    if (!numbers.insert(d.document).second)
+      c.warn(which() + " repeats a document number; only the first is used");
     std::vector<MarkRecord> marks;
     if (ant.readMarks(d, 0, d.inUse, marks) != 0) {
       c.fault(ant.why());
       continue;
     }
-    if (d.slots % kGrowBy != 0) c.warn(which() + " has " + std::to_string(d.slots) + " mark slots, not a multiple of 16");
-    if (d.slots > 0) arrays.push_back({d.arrayOffset, uint64_t{d.arrayOffset} + uint64_t{d.slots} * kMarkSize, index, -1});
+    if (d.slots % kGrowBy != 0)
+      c.warn(which() + " has " + std::to_string(d.slots) + " mark slots, not a multiple of 16");
+    if (d.slots > 0)
+      arrays.push_back({d.arrayOffset, uint64_t{d.arrayOffset} + uint64_t{d.slots} * kMarkSize, index, -1});
     unsigned bookmarks = 0;
     std::set<std::pair<uint16_t, uint16_t>> places;
     for (size_t k = 0; k < marks.size(); ++k) {
@@ -104,18 +111,20 @@ CheckReport CheckFile(RwFile& file) {
         continue;
       }
       if (m.textOffset & 1) c.warn(mark() + " has its text at an odd offset");
-      if (m.textLength > 0) texts.push_back({at, Even(at + m.textLength), static_cast<long>(index), static_cast<long>(k)});
+      if (m.textLength > 0)
+        texts.push_back({at, Even(at + m.textLength), static_cast<long>(index), static_cast<long>(k)});
     }
     if (bookmarks != d.bookmarks || marks.size() - bookmarks != d.annotations)
-      c.warn(which() + " counts " + std::to_string(d.bookmarks) + " bookmarks and " + std::to_string(d.annotations) +
-             " annotations, but holds " + std::to_string(bookmarks) + " and " +
-             std::to_string(marks.size() - bookmarks));
+      c.warn(which() + " counts " + std::to_string(d.bookmarks) + " bookmarks and " +
+             std::to_string(d.annotations) + " annotations, but holds " + std::to_string(bookmarks) +
+             " and " + std::to_string(marks.size() - bookmarks));
   }
   Overlaps(arrays, c, "mark record slots");
   // A free extent over a text would let compaction overwrite the text.
   for (size_t i = 0; i < kExtents; ++i) {
     const Extent& e = h.extents[i];
-    if (!e.empty()) texts.push_back({e.offset, Even(uint64_t{e.offset} + e.length), -1, static_cast<long>(i)});
+    if (!e.empty())
+      texts.push_back({e.offset, Even(uint64_t{e.offset} + e.length), -1, static_cast<long>(i)});
   }
   Overlaps(texts, c, "text bytes");
   return std::move(c.report);

@@ -30,8 +30,8 @@ Update UpdateState(uint16_t flag) {
 
 void EncodeHeader(const Header& h, std::span<uint8_t, kHeaderSize> out) {
   uint8_t* p = out.data();
-  const uint16_t words[] = {h.signature, h.update, h.one, h.docsInUse, h.docsPerBlock, h.blocks, h.extentCount,
-                            h.reserved14};
+  const uint16_t words[] = {h.signature,    h.update, h.one,         h.docsInUse,
+                            h.docsPerBlock, h.blocks, h.extentCount, h.reserved14};
   for (size_t i = 0; i < 8; ++i) Put16(p + 2 * i, words[i]);
   const uint32_t longs[] = {h.reserved16, h.nextSerial, h.docStart, h.markStart, h.textStart};
   for (size_t i = 0; i < 5; ++i) Put32(p + 16 + 4 * i, longs[i]);
@@ -48,7 +48,7 @@ void EncodeHeader(const Header& h, std::span<uint8_t, kHeaderSize> out) {
 
 void DecodeHeader(std::span<const uint8_t, kHeaderSize> in, Header& h) {
   const uint8_t* p = in.data();
-  uint16_t* words[] = {&h.signature, &h.update,  &h.one,         &h.docsInUse,
+  uint16_t* words[] = {&h.signature,    &h.update, &h.one,         &h.docsInUse,
                        &h.docsPerBlock, &h.blocks, &h.extentCount, &h.reserved14};
   for (size_t i = 0; i < 8; ++i) *words[i] = Get16(p + 2 * i);
   uint32_t* longs[] = {&h.reserved16, &h.nextSerial, &h.docStart, &h.markStart, &h.textStart};
@@ -111,7 +111,8 @@ void DecodeMark(std::span<const uint8_t, kMarkSize> in, MarkRecord& m) {
 std::string HeaderFault(const Header& h, uint64_t fileSize) {
   if (!h.signatureValid()) return "it is not an annotation file (no signature II or MM)";
   if (h.endMarker != kEndMarker) return "the header has no end marker";
-  if (h.extentCount != kExtents) return "the header names " + std::to_string(h.extentCount) + " free extents, not 8";
+  if (h.extentCount != kExtents)
+    return "the header names " + std::to_string(h.extentCount) + " free extents, not 8";
   if (h.docStart != kHeaderSize) return "the document area does not follow the header";
   if (h.docsPerBlock == 0) return "the document blocks hold no records";
   if (uint64_t{h.markStart} != uint64_t{h.docStart} + uint64_t{h.blocks} * h.blockSize())
@@ -164,7 +165,8 @@ int AntFile::writeUpdateFlag() {
 }
 
 int AntFile::readDoc(uint32_t index, DocRecord& d) {
-  if (index >= h_.docsInUse) return fail(ERR_INTERNAL, "document record " + std::to_string(index) + " is not in use");
+  if (index >= h_.docsInUse)
+    return fail(ERR_INTERNAL, "document record " + std::to_string(index) + " is not in use");
   std::array<uint8_t, kDocSize> bytes;
   if (!file_.read(uint64_t{h_.docStart} + uint64_t{index} * kDocSize, bytes))
     return fail(ERR_READ, "document record " + std::to_string(index) + " cannot be read");
@@ -296,7 +298,8 @@ int AntFile::moveRange(uint64_t from, uint64_t length, uint64_t to, bool fill, u
   }
   if (fill) {
     const uint64_t distance = to > from ? to - from : from - to;
-    if (!fillRange(to > from ? from : to + length, distance)) return fail(ERR_WRITE, "fill bytes cannot be written");
+    if (!fillRange(to > from ? from : to + length, distance))
+      return fail(ERR_WRITE, "fill bytes cannot be written");
   }
   return 0;
 }
@@ -316,7 +319,8 @@ int AntFile::allocateDocSlot(uint32_t& index) {
   if (h_.docsInUse == uint32_t{h_.blocks} * h_.docsPerBlock) {
     if (h_.blocks == 0xFFFF) return fail(ERR_UNKNOWN, "the file holds the most document blocks it can");
     const uint32_t blockSize = h_.blockSize();
-    if (int e = insertSpace(uint64_t{h_.docStart} + uint64_t{h_.blocks} * blockSize, blockSize, kDocFill)) return e;
+    if (int e = insertSpace(uint64_t{h_.docStart} + uint64_t{h_.blocks} * blockSize, blockSize, kDocFill))
+      return e;
     ++h_.blocks;
     // Array and text offsets count from their areas' starts, so moving the
     // starts is all that the records need.
@@ -369,7 +373,9 @@ int AntFile::recordFreeExtent(uint64_t offset, uint64_t end, bool& full) {
   // bytes of the next text when an even length is cut to an odd one.
   offset = Even(offset);
   end = Even(end);
-  auto empty = [&] { return std::count_if(h_.extents.begin(), h_.extents.end(), [](const Extent& x) { return x.empty(); }); };
+  auto empty = [&] {
+    return std::count_if(h_.extents.begin(), h_.extents.end(), [](const Extent& x) { return x.empty(); });
+  };
   if (end > offset) {
     auto slot = std::find_if(h_.extents.begin(), h_.extents.end(), [](const Extent& x) { return x.empty(); });
     if (slot == h_.extents.end()) return fail(ERR_INTERNAL, "the free extent table is full");

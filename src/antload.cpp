@@ -26,7 +26,8 @@ bool CopyReplacing(FileStore& store, const std::string& from, const std::string&
     const uint64_t size = source->size();
     copied = true;
     for (uint64_t at = 0; copied && at < size; at += buffer.size()) {
-      std::span<uint8_t> chunk(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at)));
+      std::span<uint8_t> chunk(buffer.data(),
+                               static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at)));
       copied = source->read(at, chunk) && target->write(at, chunk);
     }
   }
@@ -53,7 +54,9 @@ bool BackupSound(FileStore& store, const std::string& backup) {
 
 }  // namespace
 
-std::string AntFileName(const std::string& dir, const std::string& volumeLabel) { return dir + volumeLabel + ".ANT"; }
+std::string AntFileName(const std::string& dir, const std::string& volumeLabel) {
+  return dir + volumeLabel + ".ANT";
+}
 
 std::string WithExtension(const std::string& path, const std::string& extension) {
   const size_t start = NameStart(path);
@@ -88,7 +91,8 @@ LoadResult LoadAnt(FileStore& store, const std::string& path, AntContext& ctx, c
   if (!store.exists(path)) {
     std::unique_ptr<RwFile> file = store.create(path);
     if (!file || AntFile(*file, ctx.header).writeHeader() != 0)
-      return Refuse("The annotation file " + path + " cannot be created; marks cannot be kept for this library.");
+      return Refuse("The annotation file " + path +
+                    " cannot be created; marks cannot be kept for this library.");
     ctx.usable = true;
     LoadResult result;
     result.state = LoadState::kCreated;
@@ -97,8 +101,9 @@ LoadResult LoadAnt(FileStore& store, const std::string& path, AntContext& ctx, c
 
   std::unique_ptr<RwFile> file = store.open(path);
   if (!file)
-    return Refuse("The annotation file " + path +
-                  " exists but cannot be opened; it is left as it is, and marks cannot be used for this library.");
+    return Refuse(
+        "The annotation file " + path +
+        " exists but cannot be opened; it is left as it is, and marks cannot be used for this library.");
   AntFile ant(*file, ctx.header);
   if (ant.readHeader() != 0)
     return Refuse("The file " + path + " is not an annotation file (" + ant.why() +
@@ -110,13 +115,15 @@ LoadResult LoadAnt(FileStore& store, const std::string& path, AntContext& ctx, c
   const Update update = UpdateState(ctx.header.update);
   if (update == Update::kMoving || !report.faults.empty()) {
     if (update == Update::kMoving)
-      result.problems.insert(result.problems.begin(), "a change that moves parts of the file was interrupted");
+      result.problems.insert(result.problems.begin(),
+                             "a change that moves parts of the file was interrupted");
     file.reset();
     result.state = LoadState::kDamaged;
     result.backupOffered = BackupSound(store, ctx.backupPath);
-    result.message = "The annotation file " + path + " is damaged: " + result.problems.front() + ". " +
-                     (result.backupOffered ? "Its backup copy " + ctx.backupPath + " can take its place."
-                                           : "There is no sound backup copy; marks cannot be used for this library.");
+    result.message =
+        "The annotation file " + path + " is damaged: " + result.problems.front() + ". " +
+        (result.backupOffered ? "Its backup copy " + ctx.backupPath + " can take its place."
+                              : "There is no sound backup copy; marks cannot be used for this library.");
     return result;
   }
   if (update == Update::kRecords) {

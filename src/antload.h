@@ -23,7 +23,7 @@ struct AntContext {
   // A change of this session stopped half way: the file is not changed
   // again until it was loaded and checked anew.
   bool interrupted = false;
-  Header header;           // as last read or written
+  Header header;  // as last read or written
   // The active window, whose place each written mark record keeps; none
   // leaves the record's place as it is.
   std::optional<WindowRect> window;
@@ -67,7 +67,8 @@ struct LoadResult {
 // Loads the file at `path` into `ctx` (first copying `seedFrom` there when
 // the file does not exist yet). The context is usable after kOpened and
 // kCreated.
-LoadResult LoadAnt(FileStore& store, const std::string& path, AntContext& ctx, const std::string& seedFrom = {});
+LoadResult LoadAnt(FileStore& store, const std::string& path, AntContext& ctx,
+                   const std::string& seedFrom = {});
 
 // After kDamaged with the backup offered: keeps the damaged file under a
 // free name (its extension DMG, or D01 to D99), puts a copy of the backup in

@@ -22,7 +22,9 @@ class Change {
   int open() {
     if (!ctx_.usable) return fail(ERR_FILE, "the library has no annotation file that can be used");
     if (ctx_.interrupted)
-      return fail(ERR_FILE, "an earlier change of the annotation file was interrupted; open the library again to check it");
+      return fail(
+          ERR_FILE,
+          "an earlier change of the annotation file was interrupted; open the library again to check it");
     file_ = ctx_.store->open(ctx_.path);
     if (!file_) return fail(ERR_FILE, "the annotation file " + ctx_.path + " cannot be reopened");
     ant_ = std::make_unique<AntFile>(*file_, ctx_.header);
@@ -36,7 +38,8 @@ class Change {
   // holds every mark saved before it.
   int begin(bool moving) {
     if (moving && !RefreshBackup(ctx_))
-      return fail(ERR_WRITE, "the backup copy " + ctx_.backupPath + " cannot be made, so the file is not changed");
+      return fail(ERR_WRITE,
+                  "the backup copy " + ctx_.backupPath + " cannot be made, so the file is not changed");
     ctx_.header.update = moving ? kMovingAreas : kUpdating;
     ctx_.interrupted = true;
     return ant_->writeUpdateFlag() ? failed(ERR_WRITE) : 0;
@@ -80,8 +83,8 @@ class Change {
                std::vector<MarkRecord>& marks) {
     if (int e = find(document, page, y, docIndex, d, markIndex, marks)) return e;
     if (markIndex < 0)
-      return fail(ERR_UNKNOWN, "document " + std::to_string(document) + " has no mark on page " + std::to_string(page) +
-                                   " at " + std::to_string(y));
+      return fail(ERR_UNKNOWN, "document " + std::to_string(document) + " has no mark on page " +
+                                   std::to_string(page) + " at " + std::to_string(y));
     return 0;
   }
 
@@ -111,7 +114,8 @@ class Change {
         if (int e = ant_->recordFreeExtent(at, at + o, full)) return failed(e);
       uint64_t size = 0;
       if (int e = ant_->padEven(size)) return failed(e);
-      if (size - ctx_.header.textStart > kEmpty - 0x10000) return fail(ERR_UNKNOWN, "the annotation file is full");
+      if (size - ctx_.header.textStart > kEmpty - 0x10000)
+        return fail(ERR_UNKNOWN, "the annotation file is full");
       m.textOffset = static_cast<uint32_t>(size - ctx_.header.textStart);
     }
     m.textLength = static_cast<uint16_t>(n);
@@ -157,7 +161,8 @@ int Finish(AntContext& ctx, Change& change, bool full) {
 }
 
 int CheckText(Change& change, const std::string& text) {
-  if (text.size() > 0xFFFF) return change.fail(ERR_UNKNOWN, "an annotation's text holds at most 65,535 bytes");
+  if (text.size() > 0xFFFF)
+    return change.fail(ERR_UNKNOWN, "an annotation's text holds at most 65,535 bytes");
   return 0;
 }
 
@@ -165,7 +170,8 @@ int CheckText(Change& change, const std::string& text) {
 
 int AddMark(AntContext& ctx, const NewMark& mark) {
   Change change(ctx);
-  if (mark.document == 0 || mark.document > 0x7FFF) return change.fail(ERR_UNKNOWN, "no valid document number");
+  if (mark.document == 0 || mark.document > 0x7FFF)
+    return change.fail(ERR_UNKNOWN, "no valid document number");
   if (mark.page == 0 || mark.page > 0x7FFF) return change.fail(ERR_UNKNOWN, "no valid page number");
   if (mark.bookmark && !mark.text.empty()) return change.fail(ERR_UNKNOWN, "a bookmark has no text");
   if (int e = CheckText(change, mark.text)) return e;
@@ -175,8 +181,9 @@ int AddMark(AntContext& ctx, const NewMark& mark) {
   std::vector<MarkRecord> marks;
   if (int e = change.find(mark.document, mark.page, mark.y, docIndex, d, markIndex, marks)) return e;
   if (markIndex >= 0)
-    return change.fail(ERR_UNKNOWN, "document " + std::to_string(mark.document) + " already has a mark on page " +
-                                        std::to_string(mark.page) + " at " + std::to_string(mark.y));
+    return change.fail(ERR_UNKNOWN, "document " + std::to_string(mark.document) +
+                                        " already has a mark on page " + std::to_string(mark.page) + " at " +
+                                        std::to_string(mark.y));
   Header& h = ctx.header;
   const bool newDoc = docIndex < 0;
   if (newDoc) {
@@ -187,8 +194,10 @@ int AddMark(AntContext& ctx, const NewMark& mark) {
   }
   const bool grow = d.inUse == d.slots;
   if (grow && d.slots > 0xFFFF - kGrowBy)
-    return change.fail(ERR_UNKNOWN, "document " + std::to_string(mark.document) + " holds the most marks it can");
-  if (newDoc && h.docsInUse == 0xFFFF) return change.fail(ERR_UNKNOWN, "the file holds the most documents it can");
+    return change.fail(ERR_UNKNOWN,
+                       "document " + std::to_string(mark.document) + " holds the most marks it can");
+  if (newDoc && h.docsInUse == 0xFFFF)
+    return change.fail(ERR_UNKNOWN, "the file holds the most documents it can");
   if (int e = change.begin(grow || (newDoc && h.docsInUse == uint32_t{h.blocks} * h.docsPerBlock))) return e;
 
   if (grow)
@@ -297,7 +306,8 @@ int DeleteMark(AntContext& ctx, uint16_t document, uint16_t page, uint16_t y) {
   const uint64_t array = uint64_t{ctx.header.markStart} + d.arrayOffset;
   const uint32_t k = static_cast<uint32_t>(markIndex);
   if (k + 1 < d.inUse)
-    if (int e = change.ant().moveRange(array + uint64_t{k + 1} * kMarkSize, uint64_t{d.inUse - k - 1u} * kMarkSize,
+    if (int e = change.ant().moveRange(array + uint64_t{k + 1} * kMarkSize,
+                                       uint64_t{d.inUse - k - 1u} * kMarkSize,
                                        array + uint64_t{k} * kMarkSize, false, kMarkFill))
       return change.failed(e);
   --d.inUse;
@@ -321,6 +331,28 @@ int RestoreMenuFlags(AntContext& ctx, uint16_t document, const std::vector<uint8
     if (int e = SetMenuFlag(ctx, document, sorted[i].page, sorted[i].y, on)) return e;
   }
   return 0;
+}
+
+namespace {
+
+template <class Edit>
+int EditHeader(AntContext& ctx, Edit edit) {
+  Change change(ctx);
+  if (int e = change.open()) return e;
+  if (int e = change.begin(false)) return e;
+  edit(ctx.header);
+  return Finish(ctx, change, false);
+}
+
+}  // namespace
+
+int SetMenuDefault(AntContext& ctx, bool bookmark, bool on) {
+  return EditHeader(ctx,
+                    [&](Header& h) { (bookmark ? h.bookmarkMenuDefault : h.annotationMenuDefault) = on; });
+}
+
+int SetShowChoice(AntContext& ctx, uint16_t show) {
+  return EditHeader(ctx, [&](Header& h) { h.show = show; });
 }
 
 int CompactTexts(AntContext& ctx) { return Compact(ctx); }

@@ -38,6 +38,10 @@ int DeleteMark(AntContext& ctx, uint16_t document, uint16_t page, uint16_t y);
 // Puts back the menu flags a Marks dialog started from: `flags` holds one
 // flags byte per mark in the order SortByName gives them.
 int RestoreMenuFlags(AntContext& ctx, uint16_t document, const std::vector<uint8_t>& flags);
+// The choices the dialogs remember in the header: the "Add to Menu"
+// default of a kind, and the Marks dialog's Show choice (102 to 104).
+int SetMenuDefault(AntContext& ctx, bool bookmark, bool on);
+int SetShowChoice(AntContext& ctx, uint16_t show);
 // Gives back the space of freed texts now.
 int CompactTexts(AntContext& ctx);
 

@@ -17,7 +17,8 @@ bool Seek(std::FILE* file, uint64_t offset) {
 #ifdef _WIN32
   return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
 #else
-  return offset <= static_cast<uint64_t>(INT64_MAX) && fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+  return offset <= static_cast<uint64_t>(INT64_MAX) &&
+         fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 #endif
 }
 
@@ -58,7 +59,9 @@ class MemoryRwFile final : public RwFile {
 }  // namespace
 
 std::unique_ptr<StdioFile> StdioFile::Open(const std::string& path, Mode mode) {
-  std::FILE* file = std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : mode == Mode::kCreate ? "w+b" : "r+b");
+  std::FILE* file = std::fopen(path.c_str(), mode == Mode::kRead     ? "rb"
+                                             : mode == Mode::kCreate ? "w+b"
+                                                                     : "r+b");
   return file ? std::unique_ptr<StdioFile>(new StdioFile(file)) : nullptr;
 }
 
@@ -109,7 +112,9 @@ std::unique_ptr<RwFile> DiskStore::open(const std::string& path) {
   return StdioFile::Open(path, StdioFile::Mode::kReadWrite);
 }
 
-std::unique_ptr<RwFile> DiskStore::create(const std::string& path) { return StdioFile::Open(path, StdioFile::Mode::kCreate); }
+std::unique_ptr<RwFile> DiskStore::create(const std::string& path) {
+  return StdioFile::Open(path, StdioFile::Mode::kCreate);
+}
 
 bool DiskStore::rename(const std::string& from, const std::string& to) {
   std::error_code error;

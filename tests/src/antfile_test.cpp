@@ -10,9 +10,9 @@ namespace ant {
 namespace {
 
 bool AllBytes(const std::vector<uint8_t>& f, size_t from, size_t count, uint8_t value) {
-  return from + count <= f.size() &&
-         std::all_of(f.begin() + static_cast<std::ptrdiff_t>(from), f.begin() + static_cast<std::ptrdiff_t>(from + count),
-                     [&](uint8_t b) { return b == value; });
+  return from + count <= f.size() && std::all_of(f.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 f.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                                 [&](uint8_t b) { return b == value; });
 }
 
 TEST(AnnotationFile, NewFileIsTheHeaderAloneInBigEndian) {
@@ -63,7 +63,8 @@ TEST(AnnotationFile, TheEleventhDocumentInsertsABlockBeforeTheMarkArea) {
   EXPECT_EQ(d.document, 11);
   EXPECT_EQ(FieldText(d.identity1), "ID1-11");
   EXPECT_TRUE(AllBytes(f, h0.markStart + kDocSize, 900, kDocFill)) << "the unused slots of the new block";
-  EXPECT_TRUE(std::equal(before.begin() + h0.markStart, before.begin() + h0.textStart, f.begin() + h.markStart))
+  EXPECT_TRUE(
+      std::equal(before.begin() + h0.markStart, before.begin() + h0.textStart, f.begin() + h.markStart))
       << "the mark area moved up unchanged";
   EXPECT_EQ(d.arrayOffset, h0.textStart - h0.markStart);
   EXPECT_TRUE(AllBytes(f, h.markStart + d.arrayOffset + kMarkSize, 15 * kMarkSize, kMarkFill));
@@ -123,9 +124,11 @@ TEST(AnnotationFile, LengtheningAppendsAndShorteningFreesTheTail) {
 
 TEST(AnnotationFile, TheEighthFreeExtentCompactsTheTextArea) {
   AntFixture fx;
-  for (uint16_t i = 0; i < 9; ++i) fx.annotation(1, 1, static_cast<uint16_t>(12 * (i + 1)), std::string(10 + i, char('a' + i)));
+  for (uint16_t i = 0; i < 9; ++i)
+    fx.annotation(1, 1, static_cast<uint16_t>(12 * (i + 1)), std::string(10 + i, char('a' + i)));
   for (uint16_t i = 0; i < 7; ++i)
-    ASSERT_EQ(ChangeText(fx.ctx, 1, 1, static_cast<uint16_t>(12 * (i + 1)), std::string(40, char('A' + i))), 0);
+    ASSERT_EQ(ChangeText(fx.ctx, 1, 1, static_cast<uint16_t>(12 * (i + 1)), std::string(40, char('A' + i))),
+              0);
   ASSERT_EQ(fx.freeExtents(), 7u);
   uint64_t freed = 0;
   const Header h7 = fx.header();
@@ -169,7 +172,8 @@ TEST(AnnotationFile, DeletingTheLastRecordFillsItAndAnEarlierOneMovesTheRestDown
 
   ASSERT_EQ(DeleteMark(fx.ctx, 1, 4, 12), 0) << fx.ctx.why;
   EXPECT_TRUE(AllBytes(fx.bytes(), array + 3 * kMarkSize, kMarkSize, kMarkFill));
-  EXPECT_TRUE(std::equal(before.begin() + array, before.begin() + array + 3 * kMarkSize, fx.bytes().begin() + array));
+  EXPECT_TRUE(
+      std::equal(before.begin() + array, before.begin() + array + 3 * kMarkSize, fx.bytes().begin() + array));
 
   ASSERT_EQ(DeleteMark(fx.ctx, 1, 1, 12), 0) << fx.ctx.why;
   EXPECT_TRUE(std::equal(before.begin() + array + kMarkSize, before.begin() + array + 3 * kMarkSize,
@@ -286,7 +290,10 @@ TEST(AnnotationLoad, NamesAndPlaces) {
       {"writable viewer directory", {}, "/home/", {"/home/LIB.ANT", ""}},
       {"the user's file first", {"/user/LIB.ANT", "/home/LIB.ANT"}, "/home/", {"/user/LIB.ANT", ""}},
       {"protected viewer directory", {}, "/prog/", {"/user/LIB.ANT", ""}},
-      {"a file copied into a protected directory", {"/prog/LIB.ANT"}, "/prog/", {"/user/LIB.ANT", "/prog/LIB.ANT"}},
+      {"a file copied into a protected directory",
+       {"/prog/LIB.ANT"},
+       "/prog/",
+       {"/user/LIB.ANT", "/prog/LIB.ANT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,8 +13,12 @@
 
 namespace ant {
 
-inline uint16_t Be16(const std::vector<uint8_t>& f, size_t at) { return static_cast<uint16_t>(f[at] << 8 | f[at + 1]); }
-inline uint32_t Be32(const std::vector<uint8_t>& f, size_t at) { return uint32_t{Be16(f, at)} << 16 | Be16(f, at + 2); }
+inline uint16_t Be16(const std::vector<uint8_t>& f, size_t at) {
+  return static_cast<uint16_t>(f[at] << 8 | f[at + 1]);
+}
+inline uint32_t Be32(const std::vector<uint8_t>& f, size_t at) {
+  return uint32_t{Be16(f, at)} << 16 | Be16(f, at + 2);
+}
 
 struct AntFixture {
   static constexpr const char* kPath = "/viewer/LIBRARY.ANT";
@@ -31,7 +35,8 @@ struct AntFixture {
     NewMark m{doc, "ID1-" + std::to_string(doc), "ID2", true, page, y, name, false, {}};
     ASSERT_EQ(AddMark(ctx, m), 0) << ctx.why;
   }
-  void annotation(uint16_t doc, uint16_t page, uint16_t y, const std::string& text, const std::string& name = "note") {
+  void annotation(uint16_t doc, uint16_t page, uint16_t y, const std::string& text,
+                  const std::string& name = "note") {
     NewMark m{doc, "ID1-" + std::to_string(doc), "ID2", false, page, y, name, false, text};
     ASSERT_EQ(AddMark(ctx, m), 0) << ctx.why;
   }
@@ -52,12 +57,14 @@ struct AntFixture {
   }
   size_t freeExtents() {
     const Header h = header();
-    return static_cast<size_t>(std::count_if(h.extents.begin(), h.extents.end(), [](const Extent& x) { return !x.empty(); }));
+    return static_cast<size_t>(
+        std::count_if(h.extents.begin(), h.extents.end(), [](const Extent& x) { return !x.empty(); }));
   }
   // The document record `index` as it lies in the file.
   DocRecord doc(uint32_t index) {
     DocRecord d;
-    DecodeDoc(std::span<const uint8_t, kDocSize>(bytes().data() + kHeaderSize + index * kDocSize, kDocSize), d);
+    DecodeDoc(std::span<const uint8_t, kDocSize>(bytes().data() + kHeaderSize + index * kDocSize, kDocSize),
+              d);
     return d;
   }
 };

@@ -20,8 +20,8 @@ struct ModelMark {
   bool operator==(const ModelMark&) const = default;
 };
 void PrintTo(const ModelMark& m, std::ostream* out) {
-  *out << (m.bookmark ? "bookmark" : "annotation") << " page " << m.page << " y " << m.y << " '" << m.name << "'"
-       << (m.menu ? " on the menu" : "") << " text of " << m.text.size() << " bytes";
+  *out << (m.bookmark ? "bookmark" : "annotation") << " page " << m.page << " y " << m.y << " '" << m.name
+       << "'" << (m.menu ? " on the menu" : "") << " text of " << m.text.size() << " bytes";
 }
 using Model = std::map<uint16_t, std::vector<ModelMark>>;
 
@@ -80,10 +80,15 @@ TEST(MarkEngine, TenThousandRandomChangesMatchAModel) {
     std::vector<ModelMark>& marks = model[doc];
     const int op = marks.empty() ? 0 : pick(total > 50 ? 8 : 5);
     if (op == 0) {
-      ModelMark m{static_cast<uint16_t>(1 + pick(50)), static_cast<uint16_t>(12 * pick(60)),
-                  "m" + std::to_string(step), pick(2) == 0, pick(3) == 0, {}};
+      ModelMark m{static_cast<uint16_t>(1 + pick(50)),
+                  static_cast<uint16_t>(12 * pick(60)),
+                  "m" + std::to_string(step),
+                  pick(2) == 0,
+                  pick(3) == 0,
+                  {}};
       if (!m.bookmark) m.text = someText();
-      const bool taken = std::any_of(marks.begin(), marks.end(), [&](const ModelMark& x) { return x.page == m.page && x.y == m.y; });
+      const bool taken = std::any_of(marks.begin(), marks.end(),
+                                     [&](const ModelMark& x) { return x.page == m.page && x.y == m.y; });
       const int e = AddMark(fx.ctx, NewMark{doc, "A", "B", m.bookmark, m.page, m.y, m.name, m.menu, m.text});
       ASSERT_EQ(e != 0, taken) << fx.ctx.why;
       if (!taken) marks.push_back(m), ++total;
@@ -126,10 +131,23 @@ TEST(MarkEngine, AChangeStoppedAtAnyWriteLosesAtMostThatChange) {
     uint16_t doc, page, y;  // the mark the change is about
   };
   const Case cases[] = {
-      {"add to a free slot", [](AntContext& c) { return AddMark(c, {1, "A", "B", true, 9, 12, "new", true, {}}); }, 1, 9, 12},
-      {"add the seventeenth mark", [](AntContext& c) { return AddMark(c, {2, "A", "B", false, 20, 12, "new", false, "note"}); }, 2, 20, 12},
-      {"add the eleventh document", [](AntContext& c) { return AddMark(c, {11, "A", "B", true, 9, 12, "new", false, {}}); }, 11, 9, 12},
-      {"lengthen a text", [](AntContext& c) { return ChangeText(c, 1, 1, 24, std::string(300, 'L')); }, 1, 1, 24},
+      {"add to a free slot",
+       [](AntContext& c) {
+         return AddMark(c, {1, "A", "B", true, 9, 12, "new", true, {}});
+       },
+       1, 9, 12},
+      {"add the seventeenth mark",
+       [](AntContext& c) {
+         return AddMark(c, {2, "A", "B", false, 20, 12, "new", false, "note"});
+       },
+       2, 20, 12},
+      {"add the eleventh document",
+       [](AntContext& c) {
+         return AddMark(c, {11, "A", "B", true, 9, 12, "new", false, {}});
+       },
+       11, 9, 12},
+      {"lengthen a text", [](AntContext& c) { return ChangeText(c, 1, 1, 24, std::string(300, 'L')); }, 1, 1,
+       24},
       {"shorten a text", [](AntContext& c) { return ChangeText(c, 1, 1, 24, "s"); }, 1, 1, 24},
       {"rename", [](AntContext& c) { return RenameMark(c, 1, 1, 12, "renamed"); }, 1, 1, 12},
       {"menu flag", [](AntContext& c) { return SetMenuFlag(c, 1, 1, 12, true); }, 1, 1, 12},
@@ -183,7 +201,8 @@ TEST(MarkEngine, AChangeStoppedAtAnyWriteLosesAtMostThatChange) {
       for (const auto& [doc, marks] : before) {
         const std::vector<MarkRecord> now = fx.marks(doc);
         for (const ModelMark& m : marks) {
-          auto found = std::find_if(now.begin(), now.end(), [&](const MarkRecord& x) { return x.page == m.page && x.y == m.y; });
+          auto found = std::find_if(now.begin(), now.end(),
+                                    [&](const MarkRecord& x) { return x.page == m.page && x.y == m.y; });
           const bool changed = doc == c.doc && m.page == c.page && m.y == c.y;
           if (changed) continue;
           ASSERT_NE(found, now.end()) << "document " << doc << " page " << m.page;
@@ -205,10 +224,22 @@ TEST(MarkEngine, RefusedChangesLeaveTheFileAsItWas) {
     std::function<int(AntContext&)> change;
   };
   const Case cases[] = {
-      {"a second mark at a place", [](AntContext& c) { return AddMark(c, {1, "", "", true, 2, 12, "x", false, {}}); }},
-      {"page 0", [](AntContext& c) { return AddMark(c, {1, "", "", true, 0, 12, "x", false, {}}); }},
-      {"a bookmark with a text", [](AntContext& c) { return AddMark(c, {1, "", "", true, 5, 12, "x", false, "t"}); }},
-      {"a text too long", [](AntContext& c) { return AddMark(c, {1, "", "", false, 5, 12, "x", false, std::string(70000, 't')}); }},
+      {"a second mark at a place",
+       [](AntContext& c) {
+         return AddMark(c, {1, "", "", true, 2, 12, "x", false, {}});
+       }},
+      {"page 0",
+       [](AntContext& c) {
+         return AddMark(c, {1, "", "", true, 0, 12, "x", false, {}});
+       }},
+      {"a bookmark with a text",
+       [](AntContext& c) {
+         return AddMark(c, {1, "", "", true, 5, 12, "x", false, "t"});
+       }},
+      {"a text too long",
+       [](AntContext& c) {
+         return AddMark(c, {1, "", "", false, 5, 12, "x", false, std::string(70000, 't')});
+       }},
       {"text of a bookmark", [](AntContext& c) { return ChangeText(c, 1, 2, 12, "t"); }},
       {"no such mark", [](AntContext& c) { return DeleteMark(c, 1, 9, 12); }},
       {"no such document", [](AntContext& c) { return RenameMark(c, 4, 2, 12, "x"); }},
@@ -223,7 +254,8 @@ TEST(MarkEngine, RefusedChangesLeaveTheFileAsItWas) {
 
 TEST(MarkEngine, NamesSortCaseFoldedAndDefaultNamesCountTheWholeLibrary) {
   AntFixture fx;
-  for (const char* name : {"beta", "Alpha", "alpha2", "ALPHA", "{brace"}) fx.bookmark(1, static_cast<uint16_t>(1 + fx.marks(1).size()), 12, name);
+  for (const char* name : {"beta", "Alpha", "alpha2", "ALPHA", "{brace"})
+    fx.bookmark(1, static_cast<uint16_t>(1 + fx.marks(1).size()), 12, name);
   std::vector<MarkRecord> marks = fx.marks(1);
   SortByName(marks);
   std::vector<std::string> names;
@@ -232,8 +264,19 @@ TEST(MarkEngine, NamesSortCaseFoldedAndDefaultNamesCountTheWholeLibrary) {
 
   // Four marks saved anywhere in a new file: the next bookmark's number is 5.
   AntFixture fresh;
-  for (uint16_t doc : {uint16_t{1}, uint16_t{2}, uint16_t{1}, uint16_t{4}}) fresh.bookmark(doc, static_cast<uint16_t>(fresh.marks(doc).size() + 1), 12);
+  for (uint16_t doc : {uint16_t{1}, uint16_t{2}, uint16_t{1}, uint16_t{4}})
+    fresh.bookmark(doc, static_cast<uint16_t>(fresh.marks(doc).size() + 1), 12);
   EXPECT_EQ(DefaultBookmarkName(fresh.header().nextSerial, 3), "BkMk# 5, Doc# 3");
+}
+
+TEST(MarkEngine, DialogChoicesAreKeptInTheHeader) {
+  AntFixture fx;
+  ASSERT_EQ(SetMenuDefault(fx.ctx, true, false), 0);
+  ASSERT_EQ(SetMenuDefault(fx.ctx, false, true), 0);
+  ASSERT_EQ(SetShowChoice(fx.ctx, 103), 0);
+  EXPECT_EQ(Be16(fx.bytes(), 36), 1);
+  EXPECT_EQ(Be16(fx.bytes(), 38), 0);
+  EXPECT_EQ(Be16(fx.bytes(), 40), 103);
 }
 
 TEST(MarkEngine, CancelledMenuChangesAreRestored) {

@@ -68,12 +68,15 @@ TEST_F(Anttool, RunCreatesTheFileAndListShowsEveryMark) {
       << err_.str();
   ASSERT_EQ(run({"list", "--json", ant_.string()}), 0) << err_.str();
   const std::string json = out_.str();
-  EXPECT_NE(json.find(R"("documents": 2, "docs_per_block": 10, "blocks": 1, "next_serial": 4)"), std::string::npos)
+  EXPECT_NE(json.find(R"("documents": 2, "docs_per_block": 10, "blocks": 1, "next_serial": 4)"),
+            std::string::npos)
       << json;
   EXPECT_NE(json.find(R"({"document": 2, "identity": [)"), std::string::npos) << json;
-  EXPECT_NE(json.find(R"("marks": [{"kind": "bookmark", "page": 1, "y": 24, "name": "Sixteen chars o", "menu": false, )"
-                      R"("window": {"top": 0, "left": 0, "width": 0, "height": 0}, "text": ""}]})"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          R"("marks": [{"kind": "bookmark", "page": 1, "y": 24, "name": "Sixteen chars o", "menu": false, )"
+          R"("window": {"top": 0, "left": 0, "width": 0, "height": 0}, "text": ""}]})"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find(R"({"kind": "annotation", "page": 1, "y": 12, "name": "Doc#1 Anno#3", "menu": true, )"
                       R"("window": {"top": 0, "left": 0, "width": 0, "height": 0}, "text": "kept"})"),
@@ -81,12 +84,15 @@ TEST_F(Anttool, RunCreatesTheFileAndListShowsEveryMark) {
       << json;
 
   ASSERT_EQ(run({"list", "--library", lib_->path().string(), ant_.string()}), 0) << err_.str();
-  EXPECT_NE(out_.str().find("  0 annotation page 1 y 12 name \"Doc#1 Anno#3\" menu yes window 0,0,0,0 text \"kept\"\n"),
+  EXPECT_NE(out_.str().find(
+                "  0 annotation page 1 y 12 name \"Doc#1 Anno#3\" menu yes window 0,0,0,0 text \"kept\"\n"),
             std::string::npos)
       << out_.str();
 
   // Texts keep their bytes through the script and the listing.
-  ASSERT_EQ(apply(R"({"op": "add", "doc": 3, "kind": "annotation", "page": 1, "y": 12, "text": "\u00e9 \"q\""})"), 0);
+  ASSERT_EQ(
+      apply(R"({"op": "add", "doc": 3, "kind": "annotation", "page": 1, "y": 12, "text": "\u00e9 \"q\""})"),
+      0);
   ASSERT_EQ(run({"list", "--json", ant_.string()}), 0);
   EXPECT_NE(out_.str().find(R"("text": "\u00e9 \"q\""})"), std::string::npos) << out_.str();
 }
@@ -98,7 +104,8 @@ TEST_F(Anttool, ARefusedOperationStopsTheRunAndLeavesTheFileSound) {
   };
   const Case cases[] = {
       {R"({"op": "add", "doc": 9, "kind": "bookmark", "page": 1, "y": 12})", "the library has no document 9"},
-      {R"({"op": "add", "doc": 1, "kind": "bookmark", "page": 1, "y": 12})", "already has a mark on page 1 at 12"},
+      {R"({"op": "add", "doc": 1, "kind": "bookmark", "page": 1, "y": 12})",
+       "already has a mark on page 1 at 12"},
       {R"({"op": "add", "doc": 1, "kind": "bookmark", "page": 900, "y": 12})", "pages"},
       {R"({"op": "add", "doc": 1, "kind": "note", "page": 1, "y": 12})", "\"kind\" must be"},
       {R"({"op": "text", "doc": 1, "mark": 0, "text": "x"})", "a bookmark has no text"},
@@ -108,13 +115,15 @@ TEST_F(Anttool, ARefusedOperationStopsTheRunAndLeavesTheFileSound) {
       {R"({"op": "menu", "doc": 1, "mark": 0, "on": true, "extra": 1})", "unknown key \"extra\""},
       {R"({"op": "move", "doc": 1})", "unknown operation \"move\""},
       {R"([1, 2])", "not a JSON object"},
-      {R"({"op": "add", "doc": 1, "kind": "annotation", "page": 2, "y": 12, "text": "\u0100"})", "above U+00FF"},
+      {R"({"op": "add", "doc": 1, "kind": "annotation", "page": 2, "y": 12, "text": "\u0100"})",
+       "above U+00FF"},
   };
   ASSERT_EQ(apply(R"({"op": "add", "doc": 1, "kind": "bookmark", "page": 1, "y": 12})"), 0) << err_.str();
   const std::vector<uint8_t> before = Bytes(ant_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(apply(std::string(c.line) + "\n" + R"({"op": "add", "doc": 1, "kind": "bookmark", "page": 1, "y": 99})"),
+    EXPECT_EQ(apply(std::string(c.line) + "\n" +
+                    R"({"op": "add", "doc": 1, "kind": "bookmark", "page": 1, "y": 99})"),
               1);
     EXPECT_NE(err_.str().find("line 1: "), std::string::npos) << err_.str();
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
@@ -124,14 +133,15 @@ TEST_F(Anttool, ARefusedOperationStopsTheRunAndLeavesTheFileSound) {
 }
 
 TEST_F(Anttool, CheckSaysWhatIsWrong) {
-  ASSERT_EQ(apply(R"({"op": "add", "doc": 1, "kind": "annotation", "page": 1, "y": 12, "text": "a note"})"), 0);
+  ASSERT_EQ(apply(R"({"op": "add", "doc": 1, "kind": "annotation", "page": 1, "y": 12, "text": "a note"})"),
+            0);
   ASSERT_EQ(run({"check", ant_.string()}), 0);
   EXPECT_EQ(out_.str(), ant_.string() + ": sound, 0 faults, 0 warnings\n");
 
   std::vector<uint8_t> bytes = Bytes(ant_);
   bytes[166 + 36] = 0x40;  // the first document's mark array far outside its area
-  std::ofstream(ant_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(ant_, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   EXPECT_EQ(run({"check", ant_.string()}), 1);
   EXPECT_NE(out_.str().find("fault: document 1: its mark array lies outside the mark area"),
             std::string::npos)

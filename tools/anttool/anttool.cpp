@@ -31,7 +31,8 @@ struct Options {
 std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   if (args.empty()) return "no command";
   o.command = args[0];
-  if (o.command != "list" && o.command != "run" && o.command != "check") return "unknown command " + o.command;
+  if (o.command != "list" && o.command != "run" && o.command != "check")
+    return "unknown command " + o.command;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--json" && o.command == "list") {
       o.json = true;
@@ -45,7 +46,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
     }
   }
   const size_t files = o.command == "run" ? 2 : 1;
-  if (o.files.size() != files) return o.command + " takes " + (files == 2 ? "FILE.ANT and SCRIPT" : "one FILE.ANT");
+  if (o.files.size() != files)
+    return o.command + " takes " + (files == 2 ? "FILE.ANT and SCRIPT" : "one FILE.ANT");
   if (o.command == "run" && o.library.empty()) return "run needs --library LIBDIR";
   return {};
 }
@@ -126,8 +128,9 @@ void WriteText(std::ostream& out, const Snapshot& s, Library* library) {
   out << "signature: " << (h.signature == ant::kSignatureMM ? "MM" : "II") << "\nupdate flag: " << h.update
       << "\ndocuments: " << h.docsInUse << " (" << h.blocks << " blocks of " << h.docsPerBlock << ")"
       << "\nnext serial: " << h.nextSerial << "\nareas: documents " << h.docStart << ", marks " << h.markStart
-      << ", texts " << h.textStart << "\nmenu defaults: annotations " << (h.annotationMenuDefault ? "on" : "off")
-      << ", bookmarks " << (h.bookmarkMenuDefault ? "on" : "off") << "\nshow: " << h.show << "\nfree extents:";
+      << ", texts " << h.textStart << "\nmenu defaults: annotations "
+      << (h.annotationMenuDefault ? "on" : "off") << ", bookmarks " << (h.bookmarkMenuDefault ? "on" : "off")
+      << "\nshow: " << h.show << "\nfree extents:";
   bool any = false;
   for (const ant::Extent& e : h.extents)
     if (!e.empty()) out << " " << e.offset << "+" << e.length, any = true;
@@ -139,9 +142,9 @@ void WriteText(std::ostream& out, const Snapshot& s, Library* library) {
     out << "\n";
     for (size_t k = 0; k < d.marks.size(); ++k) {
       const ant::MarkRecord& m = d.marks[k];
-      out << "  " << k << " " << (m.bookmark() ? "bookmark" : "annotation") << " page " << m.page << " y " << m.y
-          << " name " << JsonQuote(ant::FieldText(m.name)) << " menu " << (m.onMenu() ? "yes" : "no") << " window "
-          << m.top << "," << m.left << "," << m.width << "," << m.height;
+      out << "  " << k << " " << (m.bookmark() ? "bookmark" : "annotation") << " page " << m.page << " y "
+          << m.y << " name " << JsonQuote(ant::FieldText(m.name)) << " menu " << (m.onMenu() ? "yes" : "no")
+          << " window " << m.top << "," << m.left << "," << m.width << "," << m.height;
       if (!m.bookmark()) out << " text " << JsonQuote(d.texts[k]);
       out << "\n";
     }
@@ -151,27 +154,30 @@ void WriteText(std::ostream& out, const Snapshot& s, Library* library) {
 void WriteJson(std::ostream& out, const Snapshot& s, Library* library) {
   const ant::Header& h = s.header;
   out << "{\"header\": {\"signature\": \"" << (h.signature == ant::kSignatureMM ? "MM" : "II")
-      << "\", \"update\": " << h.update << ", \"documents\": " << h.docsInUse << ", \"docs_per_block\": "
-      << h.docsPerBlock << ", \"blocks\": " << h.blocks << ", \"next_serial\": " << h.nextSerial
-      << ", \"document_area\": " << h.docStart << ", \"mark_area\": " << h.markStart << ", \"text_area\": "
-      << h.textStart << ", \"annotation_menu_default\": " << (h.annotationMenuDefault ? "true" : "false")
-      << ", \"bookmark_menu_default\": " << (h.bookmarkMenuDefault ? "true" : "false") << ", \"show\": " << h.show
-      << ", \"free_extents\": [";
+      << "\", \"update\": " << h.update << ", \"documents\": " << h.docsInUse
+      << ", \"docs_per_block\": " << h.docsPerBlock << ", \"blocks\": " << h.blocks
+      << ", \"next_serial\": " << h.nextSerial << ", \"document_area\": " << h.docStart
+      << ", \"mark_area\": " << h.markStart << ", \"text_area\": " << h.textStart
+      << ", \"annotation_menu_default\": " << (h.annotationMenuDefault ? "true" : "false")
+      << ", \"bookmark_menu_default\": " << (h.bookmarkMenuDefault ? "true" : "false")
+      << ", \"show\": " << h.show << ", \"free_extents\": [";
   const char* comma = "";
   for (const ant::Extent& e : h.extents)
-    if (!e.empty()) out << comma << "{\"offset\": " << e.offset << ", \"length\": " << e.length << "}", comma = ", ";
+    if (!e.empty())
+      out << comma << "{\"offset\": " << e.offset << ", \"length\": " << e.length << "}", comma = ", ";
   out << "]}, \"documents\": [";
   for (size_t i = 0; i < s.docs.size(); ++i) {
     const Snapshot::Doc& d = s.docs[i];
     out << (i ? ", " : "") << "{\"document\": " << d.record.document << ", \"identity\": ["
-        << JsonQuote(ant::FieldText(d.record.identity1)) << ", " << JsonQuote(ant::FieldText(d.record.identity2))
-        << "]";
+        << JsonQuote(ant::FieldText(d.record.identity1)) << ", "
+        << JsonQuote(ant::FieldText(d.record.identity2)) << "]";
     if (library) out << ", \"title\": " << JsonQuote(library->title(d.record.document));
     out << ", \"marks\": [";
     for (size_t k = 0; k < d.marks.size(); ++k) {
       const ant::MarkRecord& m = d.marks[k];
-      out << (k ? ", " : "") << "{\"kind\": \"" << (m.bookmark() ? "bookmark" : "annotation") << "\", \"page\": "
-          << m.page << ", \"y\": " << m.y << ", \"name\": " << JsonQuote(ant::FieldText(m.name))
+      out << (k ? ", " : "") << "{\"kind\": \"" << (m.bookmark() ? "bookmark" : "annotation")
+          << "\", \"page\": " << m.page << ", \"y\": " << m.y
+          << ", \"name\": " << JsonQuote(ant::FieldText(m.name))
           << ", \"menu\": " << (m.onMenu() ? "true" : "false") << ", \"window\": {\"top\": " << m.top
           << ", \"left\": " << m.left << ", \"width\": " << m.width << ", \"height\": " << m.height
           << "}, \"text\": " << JsonQuote(d.texts[k]) << "}";
@@ -241,7 +247,7 @@ std::string Apply(const ScriptOp& op, ant::AntContext& ctx, Library& library) {
     const ant::Header& h = ctx.header;
     ant::NewMark m{op.doc, doc.identity1, doc.identity2, op.bookmark, op.page, op.y, {}, false, op.text};
     // The names and menu choices the naming dialog would offer.
-    m.name = op.name ? *op.name
+    m.name = op.name       ? *op.name
              : op.bookmark ? ant::DefaultBookmarkName(h.nextSerial, op.doc)
                            : "Doc#" + std::to_string(op.doc) + " Anno#" + std::to_string(h.nextSerial);
     m.menu = op.menu.value_or((op.bookmark ? h.bookmarkMenuDefault : h.annotationMenuDefault) != 0);
@@ -250,10 +256,17 @@ std::string Apply(const ScriptOp& op, ant::AntContext& ctx, Library& library) {
     ant::MarkRecord m;
     if (std::string why = MarkAt(ctx, op.doc, op.mark, m); !why.empty()) return why;
     switch (op.op) {
-      case ScriptOp::kText: e = ant::ChangeText(ctx, op.doc, m.page, m.y, op.text); break;
-      case ScriptOp::kRename: e = ant::RenameMark(ctx, op.doc, m.page, m.y, *op.name); break;
-      case ScriptOp::kMenu: e = ant::SetMenuFlag(ctx, op.doc, m.page, m.y, op.on); break;
-      default: e = ant::DeleteMark(ctx, op.doc, m.page, m.y);
+      case ScriptOp::kText:
+        e = ant::ChangeText(ctx, op.doc, m.page, m.y, op.text);
+        break;
+      case ScriptOp::kRename:
+        e = ant::RenameMark(ctx, op.doc, m.page, m.y, *op.name);
+        break;
+      case ScriptOp::kMenu:
+        e = ant::SetMenuFlag(ctx, op.doc, m.page, m.y, op.on);
+        break;
+      default:
+        e = ant::DeleteMark(ctx, op.doc, m.page, m.y);
     }
   }
   return e ? ant::FailureText(ctx) : std::string();

@@ -37,7 +37,8 @@ struct Reader {
     }
     const long v = j[key].get<long>();
     if (v < low || v > high) {
-      problem = std::string("\"") + key + "\" must lie between " + std::to_string(low) + " and " + std::to_string(high);
+      problem = std::string("\"") + key + "\" must lie between " + std::to_string(low) + " and " +
+                std::to_string(high);
       return 0;
     }
     return static_cast<uint16_t>(v);
@@ -91,7 +92,10 @@ std::string ParseScriptLine(const std::string& line, ScriptOp& op) {
     if (r.has("menu")) op.menu = r.flag("menu");
     if (r.has("text")) op.text = r.text("text");
   } else if (name == "text" || name == "rename" || name == "menu" || name == "delete") {
-    op.op = name == "text" ? ScriptOp::kText : name == "rename" ? ScriptOp::kRename : name == "menu" ? ScriptOp::kMenu : ScriptOp::kDelete;
+    op.op = name == "text"     ? ScriptOp::kText
+            : name == "rename" ? ScriptOp::kRename
+            : name == "menu"   ? ScriptOp::kMenu
+                               : ScriptOp::kDelete;
     const char* value = name == "text" ? "text" : name == "rename" ? "name" : name == "menu" ? "on" : nullptr;
     if (value)
       r.only({"op", "doc", "mark", value});
