@@ -91,7 +91,7 @@ CheckReport CheckFile(RwFile& file) {
     if (d.slots % kGrowBy != 0)
       c.warn(which() + " has " + std::to_string(d.slots) + " mark slots, not a multiple of 16");
     if (d.slots > 0)
-      arrays.push_back({d.arrayOffset, uint64_t{d.arrayOffset} + uint64_t{d.slots} * kMarkSize, index, -1});
+      arrays.push_back({d.arrayOffset, uint64_t{d.arrayOffset} + uint64_t{d.slots} * kMarkSize, static_cast<long>(index), -1});
     unsigned bookmarks = 0;
     std::set<std::pair<uint16_t, uint16_t>> places;
     for (size_t k = 0; k < marks.size(); ++k) {
