@@ -10,6 +10,7 @@
 #include <set>
 
 #include "src/funclim.h"
+#include "src/jsontext.h"
 #include "src/numsrch.h"
 #include "src/srchlib.h"
 
@@ -167,25 +168,7 @@ std::string OpenDocument(srch::Library& library, const fs::path& dir, int number
   return srch::OpenDocumentSearch(std::move(file), search);
 }
 
-// JSON text: the viewer's texts are single-byte, so bytes above 127 are
-// written as the characters of the same number.
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", c);
-      out += code;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
+std::string Quote(const std::string& text) { return JsonQuote(text); }
 
 struct StepReport {
   std::string arg;
