@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "src/annot.h"
 #include "src/instance.h"
 #include "src/library.h"
 #include "src/mastfile.h"
@@ -63,6 +64,7 @@ void DiscardRecord(HGLOBAL handle) {
     GlobalFreeClear(record->listIndex);
     GlobalFreeClear(record->listBuffer);
     SearchStateRelease(record->search);
+    AnnotationsClose(*record);
   }
   GlobalFree(handle);
 }
@@ -193,7 +195,7 @@ bool ReadLibrary(HGLOBAL handle, LibraryRecord& record, Failure& failure) {
     }
     record.search->indexOpen = true;
   }
-  // The annotation loader attaches the library's marks here once it exists.
+  AnnotationsOpen(record);
   return true;
 }
 

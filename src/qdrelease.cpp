@@ -4,6 +4,7 @@
 #include "res/resource.h"
 #include "src/instance.h"
 #include "src/qderror.h"
+#include "src/annot.h"
 #include "src/search.h"
 #include "src/shared.h"
 #include "src/shell.h"
@@ -57,6 +58,7 @@ Release ReleaseLibrary(int slot, HGLOBAL handle) {
     GlobalFreeClear(record->limitedDocuments);
     GlobalFreeClear(record->numberSearchResult);
     SearchStateRelease(record->search);
+    AnnotationsClose(*record);
   }
   GlobalFree(handle);
   LibraryTableSet(slot, nullptr);

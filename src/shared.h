@@ -9,6 +9,9 @@
 #include <cstdint>
 
 struct SearchState;
+namespace ant {
+struct AntContext;
+}
 
 constexpr int kLibrarySlots = 20;
 
@@ -53,7 +56,7 @@ struct LibraryRecord {
   char creationDate[6];
   char versionText[6];
   char volumeLabel[14];
-  HGLOBAL annotationContext;
+  ant::AntContext* annotations;  // the library's annotation file; null without marks
 };
 
 // Head of the index block of a document list store; the item offsets

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "res/resource.h"
+#include "src/annot.h"
+#include "src/instance.h"
 #include "src/library.h"
 #include "src/qderror.h"
 #include "src/search.h"
@@ -108,6 +110,41 @@ TEST_F(Library, OpensIntoASharedRecordWithItsListFile) {
   // reading its master index.
   DeleteFileA((dir + "CDMASTER.QDI").c_str());
   EXPECT_EQ(LibraryOpen(0, &slot), handle);
+}
+
+// The annotation file is named by the volume label beside the viewer; one
+// that is not an annotation file stays as it is and the user is told.
+TEST_F(Library, AnnotationFileOpensWithTheLibraryAndAForeignOneIsLeftAlone) {
+  const std::string program = ProgramDirectory();
+  const std::string viewer = TempDirectory();
+  ProgramPathSet((viewer + "brisel.exe").c_str());
+  Place(MasterFixture::WithDocuments(3).bytes());
+  HGLOBAL handle = LibraryOpen(0, nullptr);
+  ASSERT_NE(handle, nullptr);
+  {
+    GlobalLockPtr<LibraryRecord> record(handle);
+    ASSERT_TRUE(record && record->annotations);
+    EXPECT_STREQ(AnnotationsPath(*record), (viewer + "DEMOVOLUME01.ANT").c_str());
+  }
+  EXPECT_EQ(ReadAll(viewer + "DEMOVOLUME01.ANT").substr(0, 2), "II");
+  EXPECT_TRUE(CapturedBoxes().empty());
+
+  auto other = MasterFixture::WithDocuments(2);
+  other.label = "OTHERLABEL";
+  const std::string foreign = "these are not marks";
+  WriteBytes(viewer + "OTHERLABEL.ANT", foreign.data(), foreign.size());
+  Place(other.bytes());
+  HGLOBAL second = LibraryOpen(0, nullptr);
+  ASSERT_NE(second, nullptr) << "the library opens without marks";
+  {
+    GlobalLockPtr<LibraryRecord> record(second);
+    ASSERT_TRUE(record);
+    EXPECT_STREQ(AnnotationsPath(*record), "");
+  }
+  EXPECT_EQ(ReadAll(viewer + "OTHERLABEL.ANT"), foreign);
+  ASSERT_EQ(CapturedBoxes().size(), 1u);
+  EXPECT_NE(CapturedBoxes()[0].text.find("OTHERLABEL.ANT"), std::string::npos) << CapturedBoxes()[0].text;
+  ProgramPathSet((program + "brisel.exe").c_str());
 }
 
 TEST_F(Library, LowerCaseMasterIndexNameIsFound) {
