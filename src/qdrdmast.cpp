@@ -83,16 +83,6 @@ bool LoadBytes(HFILE file, Failure& failure, int line, Load load, std::vector<ui
   return true;
 }
 
-// The same into a new block; null after noting the failure.
-template <class Load>
-HGLOBAL LoadTable(HFILE file, Failure& failure, int line, Load load) {
-  std::vector<uint8_t> table;
-  if (!LoadBytes(file, failure, line, load, table)) return nullptr;
-  HGLOBAL block = GlobalCopy(table.data(), table.size());
-  if (!block) failure = {ERR_NOMEM, line, true};
-  return block;
-}
-
 void CopyHeader(const qdi::MasterHeader& h, LibraryRecord& r) {
   r.documentCount = static_cast<int16_t>(h.documentCount);
   r.recordsOffset = h.recordsOffset;

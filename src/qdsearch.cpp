@@ -443,10 +443,7 @@ void OnInit(HWND dialog, SearchDialog& d) {
   }
   ListBoxSetMultiSelect(Item(dialog, IDC_SRCH_KEYWORDS));
   DialogButtonCheck(dialog, IDC_SRCH_CLEARBEFORE, HasSteps(d) ? BST_UNCHECKED : BST_CHECKED);
-  if (!HasSteps(d) && !d.global) {
-    DialogButtonCheck(dialog, IDC_SRCH_CLEARBEFORE, BST_CHECKED);
-    CarryGlobalSearch(dialog, d);
-  }
+  if (!HasSteps(d) && !d.global) CarryGlobalSearch(dialog, d);
   FillKeywords(dialog, d);
   FillFound(dialog, d);
   DialogButtonCheck(dialog, IDC_SRCH_EXPAND, d.search->record.expandAcronyms ? BST_CHECKED : BST_UNCHECKED);

@@ -1,6 +1,7 @@
 #include "src/srchlib.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "res/resource.h"
@@ -117,6 +118,28 @@ std::string OpenDocumentSearch(std::unique_ptr<FileBytes> file, OpenSearch& sear
   search.file = search.owned.get();
   search.record = DocumentRecord(h);
   return OpenIndex(search);
+}
+
+std::unique_ptr<FileSource> OpenFirst(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates) {
+    auto file = std::make_unique<FileSource>();
+    if (file->open(path)) return file;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<FileSource> OpenMasterIn(const std::string& dir) {
+  const std::filesystem::path d = dir;
+  return OpenFirst({(d / "CDMASTER.QDI").string(), (d / "cdmaster.qdi").string()});
+}
+
+std::unique_ptr<FileSource> OpenDocumentFileIn(const Library& library, const std::string& dir, int number,
+                                               const std::string& fileName) {
+  const std::filesystem::path d = dir;
+  std::vector<std::string> candidates;
+  for (const std::string& relative : DocumentFileCandidates(library, number, fileName))
+    candidates.push_back((d / relative).string());
+  return OpenFirst(candidates);
 }
 
 }  // namespace srch

@@ -65,6 +65,16 @@ std::string DocumentRecordOf(Library& library, int number, qdi::DocumentRecord& 
 std::vector<std::string> DocumentFileCandidates(const Library& library, int number,
                                                 const std::string& fileName);
 
+// The file of the first of `candidates` that opens; null when none does.
+std::unique_ptr<FileSource> OpenFirst(const std::vector<std::string>& candidates);
+// The master index of the library in directory `dir`: CDMASTER.QDI, or
+// the same name in lower case.
+std::unique_ptr<FileSource> OpenMasterIn(const std::string& dir);
+// Document `number`'s file (named `fileName` by its record) where the
+// viewer looks for it below the library directory `dir`.
+std::unique_ptr<FileSource> OpenDocumentFileIn(const Library& library, const std::string& dir, int number,
+                                               const std::string& fileName);
+
 // The document search of a document file: absolute pages from 1 to its
 // page count.
 std::string OpenDocumentSearch(std::unique_ptr<FileBytes> file, OpenSearch& search);

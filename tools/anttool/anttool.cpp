@@ -52,14 +52,6 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   return {};
 }
 
-std::unique_ptr<srch::FileSource> OpenFirst(const std::vector<fs::path>& candidates) {
-  for (const fs::path& p : candidates) {
-    auto file = std::make_unique<srch::FileSource>();
-    if (file->open(p.string())) return file;
-  }
-  return nullptr;
-}
-
 // The library a file's marks belong to: its master index, and for each
 // document what the viewer would have open when a mark is added.
 struct Library {
@@ -68,7 +60,7 @@ struct Library {
 
   std::string open(const std::string& path) {
     dir = path;
-    std::unique_ptr<srch::FileSource> master = OpenFirst({dir / "CDMASTER.QDI", dir / "cdmaster.qdi"});
+    std::unique_ptr<srch::FileSource> master = srch::OpenMasterIn(dir.string());
     if (!master) return "no master index CDMASTER.QDI";
     return srch::OpenLibrary(std::move(master), index);
   }
@@ -82,10 +74,7 @@ struct Library {
   std::string document(uint16_t number, qdoc::Header& header) {
     qdi::DocumentRecord record;
     if (std::string why = srch::DocumentRecordOf(index, number, record); !why.empty()) return why;
-    std::vector<fs::path> candidates;
-    for (const std::string& relative : srch::DocumentFileCandidates(index, number, record.fileName))
-      candidates.push_back(dir / relative);
-    std::unique_ptr<srch::FileSource> file = OpenFirst(candidates);
+    std::unique_ptr<srch::FileSource> file = srch::OpenDocumentFileIn(index, dir.string(), number, record.fileName);
     if (!file) return "the file of document " + std::to_string(number) + " cannot be opened";
     std::vector<uint8_t> bytes(qdoc::kHeaderSize);
     if (!file->read(0, bytes) || !qdoc::ParseHeader(bytes, header))

@@ -147,23 +147,10 @@ std::string ParseStep(const std::string& arg, StepArg& step) {
   return {};
 }
 
-// The file a library or document name stands for: as given, else in lower
-// or upper case, else with the other extension the viewer tries.
-std::unique_ptr<srch::FileSource> OpenFirst(const std::vector<fs::path>& candidates) {
-  for (const fs::path& p : candidates) {
-    auto file = std::make_unique<srch::FileSource>();
-    if (file->open(p.string())) return file;
-  }
-  return nullptr;
-}
-
 std::string OpenDocument(srch::Library& library, const fs::path& dir, int number, srch::OpenSearch& search) {
   qdi::DocumentRecord record;
   if (std::string why = srch::DocumentRecordOf(library, number, record); !why.empty()) return why;
-  std::vector<fs::path> candidates;
-  for (const std::string& relative : srch::DocumentFileCandidates(library, number, record.fileName))
-    candidates.push_back(dir / relative);
-  std::unique_ptr<srch::FileSource> file = OpenFirst(candidates);
+  std::unique_ptr<srch::FileSource> file = srch::OpenDocumentFileIn(library, dir.string(), number, record.fileName);
   if (!file) return "the document file " + record.fileName + " cannot be opened";
   return srch::OpenDocumentSearch(std::move(file), search);
 }
@@ -394,7 +381,7 @@ int RunLibsearch(const std::vector<std::string>& args, std::ostream& out, std::o
   }
 
   const fs::path dir = o.library;
-  std::unique_ptr<srch::FileSource> master = OpenFirst({dir / "CDMASTER.QDI", dir / "cdmaster.qdi"});
+  std::unique_ptr<srch::FileSource> master = srch::OpenMasterIn(dir.string());
   srch::Library library;
   srch::OpenSearch search;
   if (!master) {
