@@ -68,35 +68,48 @@ HANDLE InheritableFile(const std::string& path) {
 }
 
 // Runs cgmrender with `args`; a process still running after the timeout is
-// ended and reported as hung.
+// ended and reported as hung. A process the system could not start (Wine on
+// a loaded machine has refused now and then) is tried again, and reported
+// with the system's error when it never starts.
 ToolRun RunTool(const std::string& args, const std::string& scratch) {
   const std::string outPath = scratch + "stdout.txt", errPath = scratch + "stderr.txt";
-  HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   const std::string tool = ToolPath();
-  std::string command = "\"" + tool + "\" " + args;
-  PROCESS_INFORMATION info{};
   ToolRun run;
-  if (CreateProcessA(tool.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &info)) {
-    if (WaitForSingleObject(info.hProcess, kTimeoutMs) == WAIT_OBJECT_0) {
-      GetExitCodeProcess(info.hProcess, &run.status);
-    } else {
-      TerminateProcess(info.hProcess, kHung);
-      WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD startError = 0;
+  bool hung = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::string command = "\"" + tool + "\" " + args;
+    PROCESS_INFORMATION info{};
+    const bool started = CreateProcessA(tool.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &info);
+    startError = started ? 0 : GetLastError();
+    if (started) {
+      if (WaitForSingleObject(info.hProcess, kTimeoutMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(info.hProcess, &run.status);
+      } else {
+        TerminateProcess(info.hProcess, kHung);
+        WaitForSingleObject(info.hProcess, INFINITE);
+        hung = true;
+      }
+      CloseHandle(info.hThread);
+      CloseHandle(info.hProcess);
     }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    if (started) break;
   }
-  CloseHandle(out);
-  CloseHandle(err);
   run.out = ReadText(outPath);
   run.err = ReadText(errPath);
+  if (startError != 0) run.err = "cgmrender did not start: system error " + std::to_string(startError);
+  if (hung) run.err += "\n(still running after the timeout; ended)";
   return run;
 }
 
