@@ -31,6 +31,11 @@ int PpAddMark(HGLOBAL picture, int16_t value, const PpRect& rect, const uint8_t*
 // record is not a mark.
 int PpRemoveMark(HGLOBAL picture, int ordinal, int deviceKind, HWND view);
 
+// Gives the mark record with `ordinal` a new rectangle and data of the
+// same length. Returns the ordinal, or -1 when that record is not a mark or
+// holds another length.
+int PpSetMark(HGLOBAL picture, int ordinal, const PpRect& rect, const uint8_t* data, int count);
+
 // Calls `visit` for each text record (opcodes 1 and 3) from ordinal `first`
 // on until it returns non-zero. Returns that record's ordinal or -1.
 int PpEnumText(void* callerData, HGLOBAL picture, int first, PpTextVisitor visit);

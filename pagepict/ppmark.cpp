@@ -111,6 +111,21 @@ int PpRemoveMark(HGLOBAL picture, int ordinal, int deviceKind, HWND view) {
   return result;
 }
 
+int PpSetMark(HGLOBAL picture, int ordinal, const PpRect& rect, const uint8_t* data, int count) {
+  int result = -1;
+  PpWalk(picture, [&](const PpRecordRef& r) {
+    if (r.ordinal != ordinal) return false;
+    if (r.bytes[0] != kPpMark || count < 0 || PpGet16(r.bytes, kPpMarkCountOffset) != count ||
+        r.bytes.size() < kPpMarkDataOffset + static_cast<std::size_t>(count) || (count > 0 && !data))
+      return true;
+    PpPutRect(r.bytes, 2, rect);
+    std::copy(data, data + count, r.bytes.begin() + kPpMarkDataOffset);
+    result = ordinal;
+    return true;
+  });
+  return result;
+}
+
 int PpEnumText(void* callerData, HGLOBAL picture, int first, PpTextVisitor visit) {
   if (!visit) return -1;
   int result = -1;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "src/markview.h"
+
 struct SearchState;
 
 // One page of the word position cache: its page (0 = unused), the number
@@ -30,7 +32,15 @@ struct InstanceState {
   int16_t currentPage;
   int16_t zoomPercent;
   int16_t markMenuCount;
-  int16_t markSelection[3];  // -1 = nothing selected
+  // The selected mark: page, position (page units; -1 = none) and kind
+  // (marks::Kind).
+  int16_t markSelection[3];
+  // The place picked in the margin and not saved yet: position (-1 = none)
+  // and page; the place the last Mark menu command went to: page, position.
+  int16_t pendingMark[2];
+  int16_t markTarget[2];
+  marks::MarkList markList;  // of the open document
+  char identity[2][31];      // the document's identity texts, kept in its marks
   HGLOBAL libraryRecord;
   SearchState* librarySearch;   // owned by the library record
   int16_t librarySlot;  // -1 = none

@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "src/instance.h"
+#include "src/marks.h"
 #include "src/library.h"
 #include "src/listbox.h"
 #include "src/qderror.h"
@@ -213,7 +214,7 @@ HWND InstanceStart(HINSTANCE instance, int showCommand) {
     ReportError(ERR_UNKNOWN, __LINE__, kModule);
   }
   state.documentFile = 0;
-  for (int16_t& selection : state.markSelection) selection = -1;
+  MarksClearSelection(state);
 
   char modulePath[MAX_PATH] = {};
   GetModuleFileNameA(instance, modulePath, sizeof modulePath);

@@ -13,6 +13,7 @@
 #include "src/help.h"
 #include "src/instance.h"
 #include "src/library.h"
+#include "src/marks.h"
 #include "src/listbox.h"
 #include "src/liststore.h"
 #include "src/numfndlg.h"
@@ -378,8 +379,8 @@ int DocumentListRefresh(HWND dialog) {
     limited = doclist::ReadLimited(BlockBytes(record->limitedDocuments));
     filter.limited = &limited;
   }
-  // The set of documents with bookmarks arrives with the annotation file;
-  // until then the bookmark filter has no set to apply.
+  const std::vector<uint8_t> bookmarks = DocumentsWithBookmarks(*record);
+  filter.bookmarks = bookmarks;
   filter.bookmarkedOnly = record->bookmarkedOnly != 0;
 
   ListBoxSetMarker(list, '*');

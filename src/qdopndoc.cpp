@@ -17,6 +17,7 @@
 #include "src/document.h"
 #include "src/instance.h"
 #include "src/library.h"
+#include "src/marks.h"
 #include "src/mastfile.h"
 #include "src/navigate.h"
 #include "src/qderror.h"
@@ -38,9 +39,10 @@ constexpr int16_t kPageSizeIn = 678;
 
 // The view's callbacks, adapted to the interpreter's interface.
 intptr_t DrawPage(int page, int cacheSize, HGLOBAL* cache, void* user, HDC dc, const RECT* clip, int width, int height,
-                  PfnOverlay, int mode, int reserved) {
+                  PfnOverlay overlay, int mode, int reserved) {
   auto* context = static_cast<CgmApiContext*>(user);
-  HGLOBAL picture = cgm_DrawPicture(page, cacheSize, cache, context, dc, clip, width, height, nullptr, mode, reserved);
+  HGLOBAL picture = cgm_DrawPicture(page, cacheSize, cache, context, dc, clip, width, height,
+                                    reinterpret_cast<CgmNewPictureRoutine>(overlay), mode, reserved);
   // A page that cannot be drawn shows empty; the view does not erase what
   // a scroll moved in, so the pixels of other pages would stay there.
   if (!picture && clip) FillRect(dc, clip, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -60,9 +62,10 @@ void ReleaseObjects(int cacheSize, HGLOBAL* cache, void* user) {
 // the screen whatever the mode: one built for another device would keep
 // that device's font measures when the view draws it from the cache.
 intptr_t PageQuery(int page, int cacheSize, HGLOBAL* cache, void* user, HWND window, const RECT* rect, int width,
-                   int height, int, PfnOverlay, int mode) {
+                   int height, int, PfnOverlay overlay, int mode) {
   return reinterpret_cast<intptr_t>(cgm_PreparePicture(page, cacheSize, cache, static_cast<CgmApiContext*>(user),
-                                                       window, rect, width, height, kPpScreen, nullptr, mode != 0));
+                                                       window, rect, width, height, kPpScreen,
+                                                       reinterpret_cast<CgmNewPictureRoutine>(overlay), mode != 0));
 }
 
 struct Failure {
@@ -340,7 +343,9 @@ void TakeDocument(InstanceState& state, int index, NewDocument& doc) {
   state.pageHeight = Instance().pageHeight;
   state.zoomPercent = 100;
   if (state.partRanges[part::kContents] != 0) state.currentPage = state.partRanges[part::kContents];
-  for (int16_t& selection : state.markSelection) selection = -1;
+  std::snprintf(state.identity[0], sizeof state.identity[0], "%s", header.identity1.c_str());
+  std::snprintf(state.identity[1], sizeof state.identity[1], "%s", header.identity2.c_str());
+  MarksClearSelection(state);
 }
 
 // Puts the page view of the instance's new document on the window.
@@ -349,9 +354,9 @@ void ShowPages(HWND main, InstanceState& state, const NewDocument& doc) {
   SetWindowTextA(main, state.documentTitle);
   RECT margin{0, 0, 16, 32000};
   state.pageView = VW_CREATE(Instance().instance, main, 1, 1, 1, doc.pageCount, doc.pageCount, 0, doc.width,
-                             doc.height, 24, 24, PageLabel, nullptr, ReleaseObjects,
-                             static_cast<PfnClose>(WordPositionsFree), DrawPage, SetTransform, nullptr, &margin,
-                             PageQuery, context);
+                             doc.height, 24, 24, PageLabel, reinterpret_cast<PfnOverlay>(MarkSymbolsAdd),
+                             ReleaseObjects, static_cast<PfnClose>(WordPositionsFree), DrawPage, SetTransform,
+                             MarkMarginClick, &margin, PageQuery, context);
   if (!state.pageView) return;
   if (state.currentPage > 1) VW_GOTO(state.pageView, state.currentPage, 0, 0);
   InvalidateRect(main, nullptr, TRUE);
@@ -380,6 +385,8 @@ int DocumentOpenDefault(HWND main, int index, HFILE master) {
     RememberPosition(doc, index);
     TakeDocument(*state, index, doc);
     MenuSetDocumentOpen(main, *state, false);
+    // The marks come first: the pages built for the first paint show them.
+    MarksDocumentOpened(main, *state);
     ShowPages(main, *state, doc);
   }
   NextDocumentMenu(main);

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "src/document.h"
 #include "src/help.h"
+#include "src/marks.h"
 #include "src/navigate.h"
 #include "src/qderror.h"
 #include "src/searchdlg.h"
@@ -135,8 +136,8 @@ constexpr Command kCommands[] = {
     {CMD_NEXTFOUND, CommandPageFound, true},
     {CMD_PREVFOUND, CommandPageFound, true},
     {CMD_ANNOTATE, CommandPending, false},
-    {CMD_ADDBOOKMARK, CommandPending, false},
-    {CMD_DELBOOKMARK, CommandPending, false},
+    {CMD_ADDBOOKMARK, CommandAddBookmark, true},
+    {CMD_DELBOOKMARK, CommandDeleteBookmark, true},
     {CMD_MARKS, CommandPending, false},
 };
 
@@ -155,7 +156,7 @@ void RunCommand(HWND window, UINT id) {
     return;
   }
   // Items of marks added to the Mark menu; with no such mark, a beep.
-  if (id >= CMD_MARK_FIRST) MessageBeep(0);
+  if (id >= CMD_MARK_FIRST) MarkMenuCommand(window, *state, id);
 }
 
 void OnMouseMove(LPARAM lParam) {

@@ -232,6 +232,61 @@ def icon():
     return icon_file(1, [(w, h, 16, 1, 4, dib)])
 
 
+# The mark symbols of the page margin, 12 x 12: a note, a bookmark ribbon
+# and a question mark. Letters name the colours of SYMBOL_COLOURS.
+SYMBOL_COLOURS = {'.': (255, 255, 255), 'k': (0, 0, 0), 'y': (255, 240, 120), 'r': (200, 0, 0),
+                  'b': (0, 0, 192), 'g': (128, 128, 128)}
+ANNOTATION = ["kkkkkkkk....",
+              "kyyyyyykk...",
+              "kyyyyyykyk..",
+              "kykkkkykkkk.",
+              "kyyyyyyyyyk.",
+              "kykkkkkkkyk.",
+              "kyyyyyyyyyk.",
+              "kykkkkkkkyk.",
+              "kyyyyyyyyyk.",
+              "kykkkkkyyyk.",
+              "kyyyyyyyyyk.",
+              "kkkkkkkkkkk."]
+BOOKMARK = ["..kkkkkkk...",
+            "..krrrrrk...",
+            "..krrrrrk...",
+            "..krrrrrk...",
+            "..krrrrrk...",
+            "..krrrrrk...",
+            "..krrrrrk...",
+            "..krrrrrk...",
+            "..krrkrrk...",
+            "..krk.krk...",
+            "..kk...kk...",
+            "..k.....k..."]
+QUESTION = ["...bbbbb....",
+            "..bb...bb...",
+            "..bb...bb...",
+            ".......bb...",
+            "......bb....",
+            ".....bb.....",
+            ".....bb.....",
+            ".....bb.....",
+            "............",
+            ".....bb.....",
+            ".....bb.....",
+            "............"]
+
+
+def colour_bmp(rows):
+    """A 24-bit BMP file from rows of colour letters, rows bottom-up."""
+    h, w = len(rows), len(rows[0])
+    stride = (w * 3 + 3) // 4 * 4
+    data = b''
+    for row in reversed(rows):
+        line = b''.join(bytes(reversed(SYMBOL_COLOURS[ch])) for ch in row)
+        data += line + b'\0' * (stride - len(line))
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    head = struct.pack('<2sIHHI', b'BM', 14 + len(info) + len(data), 0, 0, 14 + len(info))
+    return head + info + data
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent.parent / 'res')
     (out / 'qdlogo.bmp').write_bytes(mono_bmp(draw_qdlogo()))
@@ -239,6 +294,9 @@ def main():
     (out / 'brisel.ico').write_bytes(icon())
     (out / 'pntleft.cur').write_bytes(cursor(HAND, (3, 10)))
     (out / 'haircros.cur').write_bytes(cursor(CROSS, (15, 15)))
+    (out / 'anmk.bmp').write_bytes(colour_bmp(ANNOTATION))
+    (out / 'bkmk.bmp').write_bytes(colour_bmp(BOOKMARK))
+    (out / 'qmrk.bmp').write_bytes(colour_bmp(QUESTION))
 
 
 if __name__ == '__main__':

@@ -54,8 +54,9 @@ using PfnStatusText = void (*)(int page, int percent, const RECT* area, char* te
 using PfnPageQuery = intptr_t (*)(int page, int cacheSize, HGLOBAL* cache, void* userData, HWND window,
                                   const RECT* rect, int width, int height, int reserved,
                                   PfnOverlay overlay, int mode);
+// `queryValue` is pfnPageQuery's answer for the page, whole.
 using PfnMarginAction = void (*)(ViewHandle view, int page, int x, int y, int doubleClick,
-                                 const RECT* rect, void* userData, int32_t queryValue, int flag);
+                                 const RECT* rect, void* userData, intptr_t queryValue, int flag);
 using PfnClose = void (*)(int reserved);
 
 // Makes a view on `window` and installs its window procedure. Page sizes of

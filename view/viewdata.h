@@ -113,6 +113,9 @@ int FirstVisiblePageNumber(const ViewData& view);
 // Rewrites the page-number window for `page`.
 void WriteStatusText(ViewData& view, int page);
 
+// value x zoom, rounded to the nearest pixel (viewscal).
+int ScaleValue(int value, Fixed zoom);
+
 // Scrolls one axis by a scroll-bar code or key action (viewevms).
 void ScrollAxisBy(ViewData& view, int axis, ScrollAction action, int thumb);
 

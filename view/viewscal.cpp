@@ -16,8 +16,6 @@ int ClampInt(double v) {
   return static_cast<int>(std::llround(v));
 }
 
-int ScaleValue(int value, Fixed zoom) { return ClampInt(static_cast<double>(value) * zoom / kFixedOne); }
-
 LONG ScaleCoordinate(LONG value, Fixed factor) {
   return static_cast<LONG>(RoundFixed(static_cast<int64_t>(value) * factor));
 }
@@ -29,6 +27,8 @@ void SetScaledExtent(ViewData& view, Fixed factor) {
 }
 
 }  // namespace
+
+int ScaleValue(int value, Fixed zoom) { return ClampInt(static_cast<double>(value) * zoom / kFixedOne); }
 
 int AxisPageCount(const ViewData& view, int axis) {
   return axis == kHorizontal ? view.columnCount : view.pagesPerColumn;

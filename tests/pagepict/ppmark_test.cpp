@@ -112,6 +112,25 @@ TEST(PagePictureMarks, RemovingLeavesOtherRecordsAloneAndSilencesTheMark) {
   PpFreePicture(picture, kPpScreen);
 }
 
+TEST(PagePictureMarks, AMarkTakesANewRectangleAndDataOfItsOwnLengthOnly) {
+  HGLOBAL picture = FivePolylines();
+  ASSERT_EQ(PpAddMark(picture, 7, {60, 60, 80, 80}, kXyz, 3, DrawMark), 0);
+  const std::vector<uint8_t> before = Snapshot(picture);
+  const uint8_t abc[] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(PpSetMark(picture, 6, {1, 2, 3, 4}, abc, 4), -1);  // another length
+  EXPECT_EQ(PpSetMark(picture, 5, {1, 2, 3, 4}, abc, 3), -1);  // a polyline
+  EXPECT_EQ(Snapshot(picture), before);
+
+  EXPECT_EQ(PpSetMark(picture, 6, {1, 2, 3, 4}, abc, 3), 6);
+  MarkVisit visit;
+  PpEnumMarks(&visit, picture, 0, VisitMark, &g_drawn);
+  ASSERT_EQ(visit.seen.size(), 1u);
+  EXPECT_EQ(visit.seen[0].value, 7);
+  EXPECT_EQ(visit.seen[0].rect, (PpRect{1, 2, 3, 4}));
+  EXPECT_EQ(visit.seen[0].data, "abc");
+  PpFreePicture(picture, kPpScreen);
+}
+
 TEST(PagePictureText, TextRecordsAreEnumeratedFromTheFirstOrdinal) {
   struct Text {
     std::string chars;

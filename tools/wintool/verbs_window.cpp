@@ -2,7 +2,10 @@
 // them and taking their pictures; and WIN.INI values.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "tools/wintool/describe.h"
 #include "tools/wintool/shot.h"
@@ -62,6 +65,32 @@ int VerbShot(const Args& args) {
   std::string size = SaveShot(window, args[1]);
   std::printf("saved %s (%s) to %s\n", window ? Quote(args[0]).c_str() : "the screen", size.c_str(),
               args[1].c_str());
+  return 0;
+}
+
+// The colours the user sees in an area of a window's client area, each
+// with how many pixels show it, most frequent first.
+int VerbColours(const Args& args) {
+  HWND window = RequireWindow(args[0]);
+  Settle(window);
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const auto x = static_cast<LONG>(NumberArg(args[1], "x")), y = static_cast<LONG>(NumberArg(args[2], "y"));
+  const auto width = static_cast<LONG>(NumberArg(args[3], "width")), height = static_cast<LONG>(NumberArg(args[4], "height"));
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) throw StepFailure{"no area of that size"};
+  POINT origin{x, y};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  std::map<COLORREF, int> seen;
+  for (LONG row = 0; row < height; ++row)
+    for (LONG column = 0; column < width; ++column) {
+      const COLORREF colour = GetPixel(screen, origin.x + column, origin.y + row);
+      if (colour != CLR_INVALID) ++seen[colour];
+    }
+  ReleaseDC(nullptr, screen);
+  std::vector<std::pair<COLORREF, int>> order(seen.begin(), seen.end());
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [colour, count] : order)
+    std::printf("%02x%02x%02x %d\n", GetRValue(colour), GetGValue(colour), GetBValue(colour), count);
   return 0;
 }
 
