@@ -111,3 +111,5 @@ expect_no_colour top "$BOOKMARK" "the deleted bookmark"
 step "Quit ends the program"
 wt keys "$PUMP" ctrl+q
 expect_viewer_ends
+
+rm -f "$MARKS_FILE" "${MARKS_FILE%.ANT}.BAK"
