@@ -35,8 +35,20 @@ ant::WindowRect ActiveWindowRect() {
   return {clamp(r.top), clamp(r.left), clamp(r.right - r.left), clamp(r.bottom - r.top)};
 }
 
-// Reports what the annotation file layer said of a change it refused.
-void ReportFailure(const ant::AntContext& ctx) { ShowErrorText(ant::FailureText(ctx).c_str()); }
+// Runs `operation` on the library's annotation file, which the copies of
+// the viewer share, under the process-wide lock; a refusal is reported
+// after the lock is let go. True when the operation succeeded.
+template <class Operation>
+bool Run(ant::AntContext& ctx, Operation&& operation) {
+  std::string why;
+  {
+    SharedLock lock;
+    if (operation() == 0) return true;
+    why = ant::FailureText(ctx);
+  }
+  ShowErrorText(why.c_str());
+  return false;
+}
 
 // The menu items after the four commands go; the separator and the marks
 // of `list` come back.
@@ -72,12 +84,8 @@ void MarkMenuBuild(HWND main, InstanceState& state) {
   HMENU popup = MarkPopup(main);
   ant::AntContext* ctx = MarksFileOf(state);
   std::vector<ant::MarkRecord> records;
-  if (ctx && state.documentNumber >= 0) {
-    if (ant::ReadMarks(*ctx, DocumentNumber(state), records) != 0) {
-      ReportFailure(*ctx);
-      records.clear();
-    }
-  }
+  if (ctx && state.documentNumber >= 0 && !Run(*ctx, [&] { return ant::ReadMarks(*ctx, DocumentNumber(state), records); }))
+    records.clear();
   state.markList = marks::BuildList(std::move(records));
   if (popup) FillPopup(popup, state.markList);
   MenuItemSet(main, CMD_MARKS, !state.markList.entries.empty());
@@ -111,13 +119,13 @@ void CommandAddBookmark(HWND main, InstanceState& state) {
     std::snprintf(text, sizeof text, "Sorry, you can't add more than %d items in the Mark menu.", marks::kMaxMenuItems);
     QdMessageBox(main, text, "Error", MB_OKCANCEL);
     mark.menu = false;
-    if (ant::SetMenuDefault(*ctx, true, false) != 0) ReportFailure(*ctx);
+    if (!Run(*ctx, [&] { return ant::SetMenuDefault(*ctx, true, false); })) return;
   }
-  ctx->window = ActiveWindowRect();
-  if (ant::AddMark(*ctx, mark) != 0) {
-    ReportFailure(*ctx);
+  if (!Run(*ctx, [&] {
+        ctx->window = ActiveWindowRect();
+        return ant::AddMark(*ctx, mark);
+      }))
     return;
-  }
   MarkMenuBuild(main, state);
   MarkShowSaved(state, mark.y, mark.page, marks::kBookmarkKind);
 }
@@ -131,8 +139,9 @@ void CommandDeleteBookmark(HWND main, InstanceState& state) {
     return;
   const int page = state.markSelection[0], y = state.markSelection[1];
   MarkRemoveSymbol(state, page, y);
-  if (ant::DeleteMark(*ctx, DocumentNumber(state), static_cast<uint16_t>(page), static_cast<uint16_t>(y)) != 0)
-    ReportFailure(*ctx);
+  Run(*ctx, [&] {
+    return ant::DeleteMark(*ctx, DocumentNumber(state), static_cast<uint16_t>(page), static_cast<uint16_t>(y));
+  });
   MarkMenuBuild(main, state);
   MarksClearSelection(state);
   MarkCommandsUpdate(main, marks::kNone);
@@ -165,9 +174,8 @@ void MarkMenuCommand(HWND main, InstanceState& state, UINT command) {
 std::vector<uint8_t> DocumentsWithBookmarks(const LibraryRecord& record) {
   std::vector<uint8_t> bits;
   if (!record.annotations || !record.annotations->usable || record.documentCount <= 0) return bits;
-  if (ant::DocumentsWithBookmarks(*record.annotations, static_cast<uint16_t>(record.documentCount), bits) != 0) {
-    ReportFailure(*record.annotations);
+  ant::AntContext& ctx = *record.annotations;
+  if (!Run(ctx, [&] { return ant::DocumentsWithBookmarks(ctx, static_cast<uint16_t>(record.documentCount), bits); }))
     bits.clear();
-  }
   return bits;
 }
