@@ -1,6 +1,7 @@
 #include "src/markview.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "src/markeng.h"
@@ -126,6 +127,77 @@ ClickOutcome MarginClick(std::vector<Symbol>& symbols, const Click& click) {
     }
   }
   return outcome;
+}
+
+uint16_t ValidShow(uint16_t show) {
+  return show == kShowBookmarks || show == kShowAnnotations ? show : kShowBoth;
+}
+
+bool Shown(uint8_t flags, uint16_t show) {
+  show = ValidShow(show);
+  const bool bookmark = flags & kBookmark;
+  return show == kShowBoth || (show == kShowBookmarks) == bookmark;
+}
+
+std::string MarkLine(const ant::MarkRecord& record) {
+  std::string line = NameOf(record);
+  line.resize(kStarColumn, ' ');
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "%c%s pg.%5u", record.onMenu() ? '*' : ' ', record.bookmark() ? "bkmk" : "anno",
+                unsigned{record.page});
+  return line + tail;
+}
+
+std::vector<size_t> ShownEntries(const MarkList& list, uint16_t show) {
+  std::vector<size_t> shown;
+  for (size_t k = 0; k < list.entries.size(); ++k)
+    if (Shown(list.entries[k].flags, show)) shown.push_back(k);
+  return shown;
+}
+
+std::vector<ImportLine> ImportLines(const std::vector<ImportDocument>& documents) {
+  std::vector<ImportLine> lines;
+  auto field = [](const auto& bytes) {
+    const auto* chars = reinterpret_cast<const char*>(bytes.data());
+    return std::string(chars, strnlen(chars, bytes.size()));
+  };
+  for (const ImportDocument& document : documents) {
+    if (static_cast<int16_t>(document.record.document) <= 0) continue;
+    lines.push_back({"* " + field(document.record.identity1) + "\t" + field(document.record.identity2)});
+    std::vector<ant::MarkRecord> marks = document.marks;
+    ant::SortByName(marks);
+    for (const ant::MarkRecord& mark : marks) {
+      if (mark.bookmark()) continue;
+      std::string name = NameOf(mark);
+      name.resize(std::max<size_t>(name.size(), 14), ' ');
+      char tail[16];
+      std::snprintf(tail, sizeof tail, "anno pg.%5u", unsigned{mark.page});
+      lines.push_back({"  " + name + tail, static_cast<int16_t>(document.record.document),
+                       static_cast<int16_t>(mark.page), static_cast<int16_t>(mark.y)});
+    }
+  }
+  return lines;
+}
+
+std::optional<size_t> FindText(std::string_view text, std::string_view what, size_t from) {
+  if (what.empty() || what.size() > text.size()) return std::nullopt;
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t at = from; at + what.size() <= text.size(); ++at) {
+    size_t k = 0;
+    while (k < what.size() && fold(text[at + k]) == fold(what[k])) ++k;
+    if (k == what.size()) return at;
+  }
+  return std::nullopt;
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) out += '\r';
+    out += text[k];
+  }
+  return out;
 }
 
 }  // namespace marks

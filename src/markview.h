@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/antfile.h"
@@ -117,5 +118,38 @@ struct ClickOutcome {
 // question mark there; selected symbols elsewhere on the page lose their
 // selection. A double click notes the kind of the symbol it is for.
 ClickOutcome MarginClick(std::vector<Symbol>& symbols, const Click& click);
+
+// The Marks in Document list: which marks it shows (the Show choice 102
+// bookmarks, 103 annotations, anything else both), one line per mark.
+constexpr uint16_t kShowBookmarks = 102, kShowAnnotations = 103, kShowBoth = 104;
+uint16_t ValidShow(uint16_t show);
+bool Shown(uint8_t flags, uint16_t show);
+// "name            *bkmk pg.   12": the name padded to 16, a star for a
+// mark on the Mark menu, the kind and the page.
+constexpr size_t kStarColumn = 16;
+std::string MarkLine(const ant::MarkRecord& record);
+// The mark list entry of each line the list shows.
+std::vector<size_t> ShownEntries(const MarkList& list, uint16_t show);
+
+// The lines of the annotation import list: per document of the file a line
+// "* " + its identity texts, then its annotations by name (bookmarks are
+// left out); each with the mark it stands for (document -1 for a document
+// line).
+struct ImportLine {
+  std::string text;
+  int16_t document = -1, page = -1, y = -1;
+};
+struct ImportDocument {
+  ant::DocRecord record;
+  std::vector<ant::MarkRecord> marks;
+};
+std::vector<ImportLine> ImportLines(const std::vector<ImportDocument>& documents);
+
+// The first place at or after `from` where `what` stands in `text`, letters
+// A to Z matching either case; none for an empty `what`.
+std::optional<size_t> FindText(std::string_view text, std::string_view what, size_t from);
+
+// An annotation's text as an edit control shows it: every line break a CR LF.
+std::string WithCrLf(std::string_view text);
 
 }  // namespace marks

@@ -163,3 +163,55 @@ TEST(MarkSymbols, ADoubleClickNotesTheKindOfWhatTheFirstClickSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkLists, TheMarksListShowsNameStarKindAndPageInNameOrder) {
+  const marks::MarkList list = marks::BuildList(
+      {Record("Wiring", 3, 120, 0), Record("Intro", 12, 24, marks::kBookmark | marks::kOnMenu)});
+  EXPECT_EQ(marks::MarkLine(Record("Intro", 12, 24, marks::kBookmark | marks::kOnMenu)),
+            "Intro           *bkmk pg.   12");
+  EXPECT_EQ(marks::MarkLine(Record("Wiring", 3, 120, 0)), "Wiring           anno pg.    3");
+  EXPECT_EQ(marks::MarkLine(Record("FifteenCharName", 1, 12, 0)).substr(0, 17), "FifteenCharName  ");
+
+  struct Case {
+    uint16_t show;
+    std::vector<size_t> entries;
+  } cases[] = {{marks::kShowBoth, {0, 1}}, {marks::kShowBookmarks, {0}}, {marks::kShowAnnotations, {1}}, {7, {0, 1}}};
+  for (const Case& c : cases) EXPECT_EQ(marks::ShownEntries(list, c.show), c.entries) << c.show;
+  EXPECT_EQ(list.entries[1].page, 3);  // Show Annotations goes to page 3
+}
+
+TEST(MarkLists, TheImportListHasADocumentLineAndItsAnnotationsButNoBookmarks) {
+  std::vector<marks::ImportDocument> docs(3);
+  docs[0].record.document = 4;
+  std::memcpy(docs[0].record.identity1.data(), "QD-1010", 7);
+  std::memcpy(docs[0].record.identity2.data(), "Pump", 4);
+  docs[0].marks = {Record("Torque", 7, 36, 0), Record("Stop", 2, 12, marks::kBookmark)};
+  docs[1].record.document = 0;  // a free slot
+  docs[1].marks = {Record("Lost", 1, 12, 0)};
+  docs[2].record.document = 9;
+  docs[2].marks = {Record("zeta", 3, 12, 0), Record("Alpha", 5, 48, 0)};
+  const std::vector<marks::ImportLine> lines = marks::ImportLines(docs);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].text, "* QD-1010\tPump");
+  EXPECT_EQ(lines[0].document, -1);
+  EXPECT_EQ(lines[1].text, "  Torque        anno pg.    7");
+  EXPECT_EQ(lines[1].document, 4);
+  EXPECT_EQ(lines[1].page, 7);
+  EXPECT_EQ(lines[1].y, 36);
+  EXPECT_EQ(lines[3].text.substr(0, 7), "  Alpha");
+  EXPECT_EQ(lines[4].y, 12);
+}
+
+TEST(MarkLists, FindIgnoresTheCaseOfLettersOnly) {
+  const std::string text = "Check the Wiring, then wire it.";
+  EXPECT_EQ(marks::FindText(text, "wir", 0), 10u);
+  EXPECT_EQ(marks::FindText(text, "wir", 13), 23u);
+  EXPECT_FALSE(marks::FindText(text, "wir", 26));
+  EXPECT_FALSE(marks::FindText(text, "", 0));
+  EXPECT_FALSE(marks::FindText("\xC4pfel", "\xE4", 0));  // only A to Z fold
+  EXPECT_EQ(marks::WithCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+}
+
+}  // namespace
