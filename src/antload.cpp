@@ -175,4 +175,24 @@ int RestoreBackup(AntContext& ctx, std::string& keptAs, LoadResult& result) {
   return 0;
 }
 
+std::string ReadSnapshot(RwFile& file, Snapshot& s) {
+  CheckReport report = CheckFile(file);
+  if (!report.faults.empty()) {
+    const size_t more = report.faults.size() - 1;
+    return report.faults.front() + (more ? " (and " + std::to_string(more) + " more faults)" : "");
+  }
+  AntFile a(file, s.header);
+  if (a.readHeader() != 0) return a.why();
+  for (uint32_t i = 0; i < s.header.docsInUse; ++i) {
+    Snapshot::Doc d;
+    if (a.readDoc(i, d.record) != 0 || a.readMarks(d.record, 0, d.record.inUse, d.marks) != 0) return a.why();
+    for (const MarkRecord& m : d.marks) {
+      d.texts.emplace_back();
+      if (a.readText(m, d.texts.back()) != 0) return a.why();
+    }
+    s.docs.push_back(std::move(d));
+  }
+  return {};
+}
+
 }  // namespace ant

@@ -80,6 +80,20 @@ int RestoreBackup(AntContext& ctx, std::string& keptAs, LoadResult& result);
 // last good backup. False when the copy could not be made.
 bool RefreshBackup(AntContext& ctx);
 
+// Everything a file holds, read without changing it: for lists of another
+// user's file, which is checked whole before anything of it is used.
+struct Snapshot {
+  Header header;
+  struct Doc {
+    DocRecord record;
+    std::vector<MarkRecord> marks;
+    std::vector<std::string> texts;  // one per mark
+  };
+  std::vector<Doc> docs;
+};
+// Empty, or what is wrong with the file.
+std::string ReadSnapshot(RwFile& file, Snapshot& s);
+
 // The text to show for the last failure: the viewer's error text and what
 // exactly failed.
 std::string FailureText(const AntContext& ctx);

@@ -200,4 +200,14 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
+PrintPlace PrintPlaceOf(int line, int linesPerPage) {
+  const int perPage = std::max(1, linesPerPage - 1);
+  return {line / perPage, 2 + line % perPage};
+}
+
+int PrintPageCount(int lines, int linesPerPage) {
+  const int perPage = std::max(1, linesPerPage - 1);
+  return lines <= 0 ? 0 : (lines + perPage - 1) / perPage;
+}
+
 }  // namespace marks

@@ -152,4 +152,13 @@ std::optional<size_t> FindText(std::string_view text, std::string_view what, siz
 // An annotation's text as an edit control shows it: every line break a CR LF.
 std::string WithCrLf(std::string_view text);
 
+// Where a printed annotation puts line `line` (from 0): each page holds the
+// rows 2 to `linesPerPage`.
+struct PrintPlace {
+  int page = 0;  // from 0
+  int row = 2;
+};
+PrintPlace PrintPlaceOf(int line, int linesPerPage);
+int PrintPageCount(int lines, int linesPerPage);
+
 }  // namespace marks

@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "src/library.h"
+#include "src/markdlg.h"
 #include "src/markeng.h"
 #include "src/marks.h"
 #include "src/qderror.h"
@@ -112,6 +113,7 @@ void CommandAddBookmark(HWND main, InstanceState& state) {
   mark.page = static_cast<uint16_t>(state.pendingMark[1]);
   mark.y = static_cast<uint16_t>(state.pendingMark[0]);
   mark.name = ant::DefaultBookmarkName(ctx->header.nextSerial, mark.document);
+  if (!NameMark(main, *ctx, true, mark.name)) return;
   mark.menu = ctx->header.bookmarkMenuDefault != 0;
   HMENU popup = MarkPopup(main);
   if (mark.menu && popup && GetMenuItemCount(popup) >= marks::kMaxMenuItems) {

@@ -6,6 +6,8 @@
 
 #include "cgmint/cgmapi.h"
 #include "pagepict/pagepict.h"
+#include "res/resource.h"
+#include "src/markdlg.h"
 #include "src/marks.h"
 #include "src/markview.h"
 
@@ -166,7 +168,9 @@ void MarkDeselectPage(InstanceState& state, int page) {
 void MarkMarginClick(ViewHandle, int page, int, int y, int doubleClick, const RECT*, void*, intptr_t query,
                      int flag) {
   InstanceState* state = MainState();
-  if (!state || flag != 1 || page < 1 || page > state->pageCount || !MarksFileOf(*state)) return;
+  if (!state || flag != 1 || page < 1 || page > state->pageCount || !MarksFileOf(*state) ||
+      AnnotationEditorIsOpen())
+    return;
   auto picture = reinterpret_cast<HGLOBAL>(query);
   const int s = CellSize(*state);
   const int snapped = marks::SnapToCell(y, s);
@@ -198,6 +202,9 @@ void MarkMarginClick(ViewHandle, int page, int, int y, int doubleClick, const RE
   state->markSelection[2] = static_cast<int16_t>(outcome.kind);
   MarkCommandsUpdate(state->mainWindow, outcome.kind);
   if (doubleClick && outcome.kind == marks::kBookmarkKind) MessageBeep(0);
+  // The editor runs a loop of its own: it opens once the click is done.
+  if (doubleClick && (outcome.kind == marks::kAnnotation || outcome.kind == marks::kQuestion))
+    PostMessageA(state->mainWindow, WM_COMMAND, CMD_ANNOTATE, 0);
 }
 
 int MarkSelectSymbol(InstanceState& state, int page, int y) {

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "src/document.h"
 #include "src/help.h"
+#include "src/markdlg.h"
 #include "src/marks.h"
 #include "src/navigate.h"
 #include "src/qderror.h"
@@ -135,10 +136,10 @@ constexpr Command kCommands[] = {
     {CMD_DOCSEARCH, CommandDocumentSearch, true},
     {CMD_NEXTFOUND, CommandPageFound, true},
     {CMD_PREVFOUND, CommandPageFound, true},
-    {CMD_ANNOTATE, CommandPending, false},
+    {CMD_ANNOTATE, CommandAnnotate, true},
     {CMD_ADDBOOKMARK, CommandAddBookmark, true},
     {CMD_DELBOOKMARK, CommandDeleteBookmark, true},
-    {CMD_MARKS, CommandPending, false},
+    {CMD_MARKS, CommandMarks, true},
 };
 
 const Command* FindCommand(UINT id) {

@@ -54,6 +54,13 @@ expect_menu "$PUMP" grayed "Mark/Add Bookmark..."
 step "Add Bookmark keeps the place, selected, on the Mark menu"
 wt click-at "$PUMP" 6 200
 wt keys "$PUMP" ctrl+b
+wt wait "Save Mark" 10
+expect_text "Save Mark" 263 "Bookmark Name: "
+expect_text "Save Mark" 261 "BkMk# 1, Doc# 2"
+form=$(wt texts "Save Mark")
+expect_in "$form" 'id=262 class=Button text="Add to &Menu" enabled checked'
+wt click "Save Mark" 1
+expect_window_gone "Save Mark"
 expect_colour 200 "$SELECTED_BOOKMARK" "the new bookmark, selected"
 expect_no_colour 200 "$QUESTION" "the question mark replaced"
 expect_menu "$PUMP" enabled "Mark/Delete Bookmark"

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Marks written into the library's marks file by another program (anttool,
 # as a colleague's file would bring them) are shown on the pages and on the
-# Mark menu; clicking a symbol selects it; with the Mark menu full, a new
-# bookmark is kept off it with the message, and the next is offered off the
-# menu too.
+# Mark menu; clicking a symbol selects it; with the Mark menu full, Save
+# Mark offers a new bookmark off the menu (its box grayed), and the next is
+# offered off the menu too; Marks in Document refuses to put one more on it.
 . "$(dirname "$0")/lib.sh"
 
 PUMP="Hydraulic Pump Maintenance Manual"
@@ -53,15 +53,26 @@ expect_colour "$AT" "$SELECTED_NOTE" "the selected annotation"
 expect_menu "$PUMP" grayed "Mark/Delete Bookmark"
 expect_menu "$PUMP" grayed "Mark/Add Bookmark..."
 
-step "a bookmark added with the Mark menu full is kept off it, with the message"
+step "a bookmark added with the Mark menu full is kept off it"
 wt click-at "$PUMP" 6 400
 wt keys "$PUMP" ctrl+b
-box=$(wt msgbox 10)
-expect_in "$box" "Sorry, you can't add more than 30 items in the Mark menu."
-wt answer OK
+wt wait "Save Mark" 10
+form=$(wt texts "Save Mark")
+expect_in "$form" 'id=262 class=Button text="Add to &Menu" disabled unchecked'
+wt click "Save Mark" 1
+expect_window_gone "Save Mark"
 expect_colour 400 "37ffff" "the new bookmark, selected"
 menus=$(wt menustate "$PUMP")
 expect_not_in "$menus" "BkMk#"
+
+step "Marks in Document refuses to put a 26th mark on the full menu"
+wt keys "$PUMP" F9
+wt wait "Marks in Document" 10
+wt select "Marks in Document" 106 "BkMk# 27"
+form=$(wt texts "Marks in Document")
+expect_in "$form" 'id=101 class=Button text="Add To &Menu" disabled'
+wt click "Marks in Document" 2
+expect_window_gone "Marks in Document"
 wt keys "$PUMP" ctrl+q
 expect_viewer_ends
 list=$(wine "$ANTTOOL" list --json "$(winpath "$MARKS_FILE")")

@@ -215,3 +215,22 @@ TEST(MarkLists, FindIgnoresTheCaseOfLettersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkLists, APrintedAnnotationFillsTheRowsFromTwoOnEachPage) {
+  EXPECT_EQ(marks::PrintPageCount(3, 60), 1);
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_EQ(marks::PrintPlaceOf(line, 60).page, 0);
+    EXPECT_EQ(marks::PrintPlaceOf(line, 60).row, 2 + line);
+  }
+  EXPECT_EQ(marks::PrintPlaceOf(58, 60).row, 60);  // the 59th line ends the first page
+  EXPECT_EQ(marks::PrintPlaceOf(59, 60).page, 1);
+  EXPECT_EQ(marks::PrintPlaceOf(59, 60).row, 2);
+  EXPECT_EQ(marks::PrintPageCount(59, 60), 1);  // no blank page after it
+  EXPECT_EQ(marks::PrintPageCount(60, 60), 2);
+  EXPECT_EQ(marks::PrintPageCount(0, 60), 0);
+  EXPECT_EQ(marks::PrintPlaceOf(5, 1).page, 5);  // a page of one row still prints
+}
+
+}  // namespace

@@ -85,32 +85,7 @@ struct Library {
 
 // The file read as it is, without changing it: list and check never touch
 // the update flag or the backup.
-struct Snapshot {
-  ant::Header header;
-  struct Doc {
-    ant::DocRecord record;
-    std::vector<ant::MarkRecord> marks;
-    std::vector<std::string> texts;
-  };
-  std::vector<Doc> docs;
-};
-
-std::string ReadSnapshot(RwFile& file, Snapshot& s) {
-  ant::CheckReport report = ant::CheckFile(file);
-  if (!report.faults.empty()) return report.faults.front() + " (anttool check lists every fault)";
-  ant::AntFile a(file, s.header);
-  if (a.readHeader() != 0) return a.why();
-  for (uint32_t i = 0; i < s.header.docsInUse; ++i) {
-    Snapshot::Doc d;
-    if (a.readDoc(i, d.record) != 0 || a.readMarks(d.record, 0, d.record.inUse, d.marks) != 0) return a.why();
-    for (const ant::MarkRecord& m : d.marks) {
-      d.texts.emplace_back();
-      if (a.readText(m, d.texts.back()) != 0) return a.why();
-    }
-    s.docs.push_back(std::move(d));
-  }
-  return {};
-}
+using Snapshot = ant::Snapshot;
 
 void WriteText(std::ostream& out, const Snapshot& s, Library* library) {
   const ant::Header& h = s.header;
@@ -187,7 +162,8 @@ int List(const Options& o, std::ostream& out, std::ostream& err) {
   }
   std::unique_ptr<StdioFile> file = StdioFile::Open(o.files[0], StdioFile::Mode::kRead);
   Snapshot s;
-  std::string why = file ? ReadSnapshot(*file, s) : "cannot be opened";
+  std::string why = file ? ant::ReadSnapshot(*file, s) : "cannot be opened";
+  if (file && !why.empty()) why += "; anttool check lists every fault";
   if (!why.empty()) {
     err << "anttool: " << o.files[0] << ": " << why << "\n";
     return 1;

@@ -55,6 +55,13 @@ void AppendScrollState(HWND bar, std::string& line) {
           std::to_string(info.nMax) + " page=" + std::to_string(info.nPage);
 }
 
+// An edit reports its selection (the caret alone when start and end meet).
+void AppendEditState(HWND edit, std::string& line) {
+  DWORD start = 0, end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  line += " sel=" + std::to_string(start) + "-" + std::to_string(end);
+}
+
 // Items are listed by position among the shown ones. The viewer's own list
 // keeps hidden items in its store and reads texts by store index, which it
 // tells for each position.
@@ -193,6 +200,7 @@ std::string DescribeWindow(HWND window) {
     if (!IsWindowVisible(child)) line += " hidden";
     if (className == "Button") AppendButtonState(child, line);
     if (className == "ScrollBar") AppendScrollState(child, line);
+    if (className == "Edit") AppendEditState(child, line);
     RECT r{};
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);

@@ -116,7 +116,7 @@ void TypeKeys(HWND window, const std::vector<KeyStroke>& strokes) {
   }
 }
 
-void ClickAt(HWND window, POINT client) {
+void ClickAt(HWND window, POINT client, int clicks) {
   if (IsWindowEnabled(window)) BringToFront(window);
   POINT screen = client;
   ClientToScreen(window, &screen);
@@ -141,7 +141,13 @@ void ClickAt(HWND window, POINT client) {
     if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) break;
     Sleep(10);
   }
-  std::vector<INPUT> click{event(MOUSEEVENTF_LEFTDOWN), event(MOUSEEVENTF_LEFTUP)};
+  // The presses of a double click go in one batch, well within the
+  // system's double-click time.
+  std::vector<INPUT> click;
+  for (int k = 0; k < clicks; ++k) {
+    click.push_back(event(MOUSEEVENTF_LEFTDOWN));
+    click.push_back(event(MOUSEEVENTF_LEFTUP));
+  }
   Send(click);
   if (const DWORD thread = GetWindowThreadProcessId(window, nullptr)) WaitForCapture(thread, false, 5000);
   Settle(window);

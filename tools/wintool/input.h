@@ -12,5 +12,6 @@
 // sends the following ones to that dialog, as a user's typing would.
 void TypeKeys(HWND window, const std::vector<KeyStroke>& strokes);
 
-// Clicks the left mouse button at a point of the window's client area.
-void ClickAt(HWND window, POINT client);
+// Clicks the left mouse button `clicks` times (2: a double click) at a
+// point of the window's client area.
+void ClickAt(HWND window, POINT client, int clicks = 1);

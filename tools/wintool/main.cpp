@@ -39,6 +39,7 @@ constexpr Verb kVerbs[] = {
     {"msgbox", 0, 1, "msgbox [SECONDS]", VerbMessageBox},
     {"answer", 1, 1, "answer BUTTON", VerbAnswer},
     {"click-at", 3, 3, "click-at CAPTION X Y", VerbClickAt},
+    {"dblclick-at", 3, 3, "dblclick-at CAPTION X Y", VerbDoubleClickAt},
     {"shot", 2, 2, "shot CAPTION FILE.png", VerbShot},
     {"colours", 5, 5, "colours CAPTION X Y WIDTH HEIGHT", VerbColours},
     {"profile", 3, 3, "profile SECTION KEY VALUE", VerbProfile},

@@ -13,6 +13,7 @@ int VerbWait(const Args& args);
 int VerbClose(const Args& args);
 int VerbCaption(const Args& args);
 int VerbShot(const Args& args);
+int VerbDoubleClickAt(const Args& args);
 int VerbColours(const Args& args);
 int VerbProfile(const Args& args);
 

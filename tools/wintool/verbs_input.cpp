@@ -83,13 +83,22 @@ int VerbMenuState(const Args& args) {
 
 // Coordinates are in the window's client area; negative ones count from
 // its right and bottom edges (-1 is the last column or row).
-int VerbClickAt(const Args& args) {
+namespace {
+
+int ClickAtVerb(const Args& args, int clicks) {
   HWND window = RequireWindow(args[0]);
   RECT client{};
   GetClientRect(window, &client);
   auto x = static_cast<LONG>(NumberArg(args[1], "x")), y = static_cast<LONG>(NumberArg(args[2], "y"));
   POINT point{x < 0 ? client.right + x : x, y < 0 ? client.bottom + y : y};
-  ClickAt(window, point);
-  std::printf("clicked at %ld,%ld in %s\n", point.x, point.y, Quote(args[0]).c_str());
+  ClickAt(window, point, clicks);
+  std::printf("%s at %ld,%ld in %s\n", clicks == 2 ? "double-clicked" : "clicked", point.x, point.y,
+              Quote(args[0]).c_str());
   return 0;
 }
+
+}  // namespace
+
+int VerbClickAt(const Args& args) { return ClickAtVerb(args, 1); }
+
+int VerbDoubleClickAt(const Args& args) { return ClickAtVerb(args, 2); }
