@@ -40,7 +40,8 @@ struct FileOpenResult {
   char path[128] = {};
 };
 void FileOpenPrepare(const char* directory);
-int FileOpenDialog(FileOpenResult& result);
+// Modal over `owner`, which stays disabled while the dialog is up.
+int FileOpenDialog(HWND owner, FileOpenResult& result);
 INT_PTR CALLBACK QDOPENDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // How the file-open dialog finds the size of the file it opened: true with
 // the size, false when the system cannot tell. Tests may plug in another

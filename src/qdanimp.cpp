@@ -92,7 +92,7 @@ INT_PTR CALLBACK AO_IMPORT(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 void AnnotationImport(HWND editor, HWND edit) {
   FileOpenPrepare(ProgramDirectory());
   FileOpenResult result;
-  if (!FileOpenDialog(result) || !result.path[0]) return;
+  if (!FileOpenDialog(editor, result) || !result.path[0]) return;
   ant::Snapshot snapshot;
   std::string why;
   {

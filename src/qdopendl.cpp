@@ -179,9 +179,9 @@ INT_PTR CALLBACK QDOPENDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-int FileOpenDialog(FileOpenResult& result) {
+int FileOpenDialog(HWND owner, FileOpenResult& result) {
   INT_PTR chosen = DialogBoxParamA(Instance().instance ? Instance().instance : GetModuleHandleA(nullptr), "Open",
-                                   nullptr, QDOPENDLG, 0);
+                                   owner, QDOPENDLG, 0);
   result.chosen = chosen == 1 ? 1 : 0;
   if (result.chosen) std::snprintf(result.path, sizeof result.path, "%s", t_open.opened.szPathName);
   return result.chosen;
