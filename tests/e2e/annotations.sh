@@ -64,6 +64,17 @@ expect_window_gone "Wiring"
 expect_menu "$PUMP" enabled "File/Open..."
 snapshot annotation
 
+step "Marks in Document: a note put on the menu and then Cancel leaves all as it was"
+before=$(marks_file_text)
+wt keys "$PUMP" F9
+wt wait "Marks in Document" 10
+wt click "Marks in Document" 101
+expect_in "$(wt texts "Marks in Document")" 'text="Wiring          *anno pg.    3"'
+wt click "Marks in Document" 2
+expect_window_gone "Marks in Document"
+[ "$(marks_file_text)" = "$before" ] || fail "Cancel left the menu flag in the marks file"
+expect_not_in "$(wt menustate "$PUMP")" "Mark/Wiring"
+
 step "Marks in Document lists the note and puts it on the Mark menu"
 wt keys "$PUMP" F9
 wt wait "Marks in Document" 10
@@ -96,13 +107,27 @@ wt menu "$PUMP" "Page/Table of Contents"
 wt dblclick-at "$PUMP" 6 200
 wt wait "Wiring" 10
 [ "$(editor_text Wiring)" = "$TEXT" ] || fail "the editor shows \"$(editor_text Wiring)\""
-wt keys "Wiring" "end ' More.'"
+wt keys "Wiring" "ctrl+end ' More.'"
 wt menu "Wiring" "File/Close"
 wt wait "Close Annotation" 10
 expect_text "Close Annotation" 92 "Wiring"
 wt click "Close Annotation" 94
 expect_window_gone "Wiring"
 [ "$(marks_file_text)" = "$before" ] || fail "Discard changed the marks file"
+
+step "saving the note under another name renames it in the file and the title"
+wt keys "$PUMP" ctrl+n
+wt wait "Wiring" 10
+wt keys "Wiring" "ctrl+end ' Twice.'"
+wt keys "Wiring" ctrl+s
+wt wait "Save Mark" 10
+wt settext "Save Mark" 261 "Wiring twice"
+wt click "Save Mark" 1
+wt wait "Wiring twice" 10
+expect_in "$(marks_file_text)" "\"name\": \"Wiring twice\""
+expect_in "$(marks_file_text)" "\"text\": \"$TEXT Twice.\""
+wt menu "Wiring twice" "File/Close"
+expect_window_gone "Wiring twice"
 
 step "Import takes the text of a note from another user's file"
 other="$WORK/OTHER.ANT"
@@ -130,14 +155,14 @@ wt click "Close Annotation" 94
 expect_window_gone "Doc#2 Anno#2"
 
 step "Delete in the editor takes the note away"
-wt menu "$PUMP" "Mark/Wiring"
+wt menu "$PUMP" "Mark/Wiring twice"
 wt keys "$PUMP" ctrl+n
-wt wait "Wiring" 10
-wt menu "Wiring" "File/Delete..."
+wt wait "Wiring twice" 10
+wt menu "Wiring twice" "File/Delete..."
 box=$(wt msgbox 10)
 expect_in "$box" "Are you sure you want to delete this annotation?"
 wt answer Yes
-expect_window_gone "Wiring"
+expect_window_gone "Wiring twice"
 expect_not_in "$(wt menustate "$PUMP")" "Mark/Wiring"
 expect_not_in "$(marks_file_text)" "Wiring"
 
