@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "src/instance.h"
@@ -20,6 +21,11 @@ struct AntContext;
 // The annotation file of the instance's library; null when it has none
 // that can be used, and then every mark command does nothing.
 ant::AntContext* MarksFileOf(const InstanceState& state);
+
+// Runs `operation` on the library's annotation file, which the copies of
+// the viewer share, under the process-wide lock; a refusal is reported
+// after the lock is let go. True when the operation succeeded.
+bool MarksFileChange(ant::AntContext& ctx, const std::function<int()>& operation);
 
 // No mark selected, no place picked, no target.
 void MarksClearSelection(InstanceState& state);

@@ -70,20 +70,6 @@ std::string EditText() {
   return text;
 }
 
-// Runs a change of the marks file under the process-wide lock; reports a
-// refusal afterwards.
-template <class Operation>
-bool Run(ant::AntContext& ctx, Operation&& operation) {
-  std::string why;
-  {
-    SharedLock lock;
-    if (operation() == 0) return true;
-    why = ant::FailureText(ctx);
-  }
-  ShowErrorText(why.c_str());
-  return false;
-}
-
 // Saves the text under `name`: a new annotation gets its symbol, its place
 // in the mark list and, by the default, on the Mark menu.
 bool Save(const std::string& name) {
@@ -101,7 +87,7 @@ bool Save(const std::string& name) {
   mark.text = EditText();
   RECT r{};
   GetWindowRect(e.window, &r);
-  const bool saved = Run(*e.ctx, [&] {
+  const bool saved = MarksFileChange(*e.ctx, [&] {
     e.ctx->window = ant::WindowRect{static_cast<uint16_t>(std::max<LONG>(r.top, 0)),
                                     static_cast<uint16_t>(std::max<LONG>(r.left, 0)),
                                     static_cast<uint16_t>(std::clamp<LONG>(r.right - r.left, 0, 0xFFFF)),
@@ -134,7 +120,7 @@ void CommandDelete() {
   if (QdMessageBox(e.window, "Are you sure you want to delete this annotation?", "Brisel",
                    MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
-  Run(*e.ctx, [&] { return ant::DeleteMark(*e.ctx, e.document, e.page, e.y); });
+  MarksFileChange(*e.ctx, [&] { return ant::DeleteMark(*e.ctx, e.document, e.page, e.y); });
   e.name = "Untitled";
   SetWindowTextA(e.window, e.name.c_str());
   SetWindowTextA(e.edit, "");

@@ -36,21 +36,6 @@ ant::WindowRect ActiveWindowRect() {
   return {clamp(r.top), clamp(r.left), clamp(r.right - r.left), clamp(r.bottom - r.top)};
 }
 
-// Runs `operation` on the library's annotation file, which the copies of
-// the viewer share, under the process-wide lock; a refusal is reported
-// after the lock is let go. True when the operation succeeded.
-template <class Operation>
-bool Run(ant::AntContext& ctx, Operation&& operation) {
-  std::string why;
-  {
-    SharedLock lock;
-    if (operation() == 0) return true;
-    why = ant::FailureText(ctx);
-  }
-  ShowErrorText(why.c_str());
-  return false;
-}
-
 // The menu items after the four commands go; the separator and the marks
 // of `list` come back.
 void FillPopup(HMENU popup, const marks::MarkList& list) {
@@ -61,6 +46,17 @@ void FillPopup(HMENU popup, const marks::MarkList& list) {
 }
 
 }  // namespace
+
+bool MarksFileChange(ant::AntContext& ctx, const std::function<int()>& operation) {
+  std::string why;
+  {
+    SharedLock lock;
+    if (operation() == 0) return true;
+    why = ant::FailureText(ctx);
+  }
+  ShowErrorText(why.c_str());
+  return false;
+}
 
 ant::AntContext* MarksFileOf(const InstanceState& state) {
   GlobalLockPtr<LibraryRecord> record(state.libraryRecord);
@@ -85,7 +81,7 @@ void MarkMenuBuild(HWND main, InstanceState& state) {
   HMENU popup = MarkPopup(main);
   ant::AntContext* ctx = MarksFileOf(state);
   std::vector<ant::MarkRecord> records;
-  if (ctx && state.documentNumber >= 0 && !Run(*ctx, [&] { return ant::ReadMarks(*ctx, DocumentNumber(state), records); }))
+  if (ctx && state.documentNumber >= 0 && !MarksFileChange(*ctx, [&] { return ant::ReadMarks(*ctx, DocumentNumber(state), records); }))
     records.clear();
   state.markList = marks::BuildList(std::move(records));
   if (popup) FillPopup(popup, state.markList);
@@ -121,9 +117,9 @@ void CommandAddBookmark(HWND main, InstanceState& state) {
     std::snprintf(text, sizeof text, "Sorry, you can't add more than %d items in the Mark menu.", marks::kMaxMenuItems);
     QdMessageBox(main, text, "Error", MB_OKCANCEL);
     mark.menu = false;
-    if (!Run(*ctx, [&] { return ant::SetMenuDefault(*ctx, true, false); })) return;
+    if (!MarksFileChange(*ctx, [&] { return ant::SetMenuDefault(*ctx, true, false); })) return;
   }
-  if (!Run(*ctx, [&] {
+  if (!MarksFileChange(*ctx, [&] {
         ctx->window = ActiveWindowRect();
         return ant::AddMark(*ctx, mark);
       }))
@@ -141,7 +137,7 @@ void CommandDeleteBookmark(HWND main, InstanceState& state) {
     return;
   const int page = state.markSelection[0], y = state.markSelection[1];
   MarkRemoveSymbol(state, page, y);
-  Run(*ctx, [&] {
+  MarksFileChange(*ctx, [&] {
     return ant::DeleteMark(*ctx, DocumentNumber(state), static_cast<uint16_t>(page), static_cast<uint16_t>(y));
   });
   MarkMenuBuild(main, state);
@@ -177,7 +173,7 @@ std::vector<uint8_t> DocumentsWithBookmarks(const LibraryRecord& record) {
   std::vector<uint8_t> bits;
   if (!record.annotations || !record.annotations->usable || record.documentCount <= 0) return bits;
   ant::AntContext& ctx = *record.annotations;
-  if (!Run(ctx, [&] { return ant::DocumentsWithBookmarks(ctx, static_cast<uint16_t>(record.documentCount), bits); }))
+  if (!MarksFileChange(ctx, [&] { return ant::DocumentsWithBookmarks(ctx, static_cast<uint16_t>(record.documentCount), bits); }))
     bits.clear();
   return bits;
 }

@@ -99,12 +99,7 @@ INT_PTR CALLBACK AS_GETMARKNAMEDPROC(HWND dialog, UINT message, WPARAM wParam, L
 
 // Stores the state of the box as the kind's default in the file's header.
 void StoreMenuDefault(ant::AntContext& ctx, bool bookmark, bool on) {
-  std::string why;
-  {
-    SharedLock lock;
-    if (ant::SetMenuDefault(ctx, bookmark, on) != 0) why = ant::FailureText(ctx);
-  }
-  if (!why.empty()) ShowErrorText(why.c_str());
+  MarksFileChange(ctx, [&] { return ant::SetMenuDefault(ctx, bookmark, on); });
 }
 
 struct FindDialog {
@@ -197,16 +192,11 @@ void ToggleMenu(HWND dialog, MarksDialog& d) {
     QdMessageBox(dialog, text, "Error", MB_OKCANCEL);
     return;
   }
-  std::string why;
-  {
-    SharedLock lock;
-    if (ant::SetMenuFlag(*d.ctx, static_cast<uint16_t>(d.state->documentNumber + 1), record.page, record.y, on) != 0)
-      why = ant::FailureText(*d.ctx);
-  }
-  if (!why.empty()) {
-    ShowErrorText(why.c_str());
+  if (!MarksFileChange(*d.ctx, [&] {
+        return ant::SetMenuFlag(*d.ctx, static_cast<uint16_t>(d.state->documentNumber + 1), record.page, record.y,
+                                on);
+      }))
     return;
-  }
   d.menuCount += on ? 1 : -1;
   record.flags = static_cast<uint8_t>(on ? record.flags | marks::kOnMenu : record.flags & ~marks::kOnMenu);
   d.state->markList.entries[*mark].flags = record.flags;
@@ -221,12 +211,7 @@ void ToggleMenu(HWND dialog, MarksDialog& d) {
 void ChooseShow(HWND dialog, MarksDialog& d, uint16_t show) {
   CheckRadioButton(dialog, IDC_GOTO_BOOKMARKS, IDC_GOTO_BOTH, show);
   d.show = show;
-  std::string why;
-  {
-    SharedLock lock;
-    if (ant::SetShowChoice(*d.ctx, show) != 0) why = ant::FailureText(*d.ctx);
-  }
-  if (!why.empty()) ShowErrorText(why.c_str());
+  MarksFileChange(*d.ctx, [&] { return ant::SetShowChoice(*d.ctx, show); });
   FillMarks(dialog, d);
 }
 
@@ -325,17 +310,11 @@ void CommandMarks(HWND main, InstanceState& state) {
   d.main = main;
   d.state = &state;
   d.ctx = ctx;
-  std::string why;
-  {
-    SharedLock lock;
-    if (ant::ReadMarks(*ctx, static_cast<uint16_t>(state.documentNumber + 1), d.records) != 0)
-      why = ant::FailureText(*ctx);
-    d.show = marks::ValidShow(ctx->header.show);
-  }
-  if (!why.empty()) {
-    ShowErrorText(why.c_str());
+  if (!MarksFileChange(*ctx, [&] {
+        d.show = marks::ValidShow(ctx->header.show);
+        return ant::ReadMarks(*ctx, static_cast<uint16_t>(state.documentNumber + 1), d.records);
+      }))
     return;
-  }
   ant::SortByName(d.records);
   // The list the window keeps is the file's, and the copy Cancel goes
   // back to.
@@ -348,13 +327,9 @@ void CommandMarks(HWND main, InstanceState& state) {
     if (d.flagsChanged) {
       std::vector<uint8_t> flags;
       for (const marks::Entry& entry : saved.entries) flags.push_back(entry.flags);
-      std::string failure;
-      {
-        SharedLock lock;
-        if (ant::RestoreMenuFlags(*ctx, static_cast<uint16_t>(state.documentNumber + 1), flags) != 0)
-          failure = ant::FailureText(*ctx);
-      }
-      if (!failure.empty()) ShowErrorText(failure.c_str());
+      MarksFileChange(*ctx, [&] {
+        return ant::RestoreMenuFlags(*ctx, static_cast<uint16_t>(state.documentNumber + 1), flags);
+      });
     }
     return;
   }
