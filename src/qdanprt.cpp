@@ -11,6 +11,10 @@ namespace {
 
 constexpr const char* kJobName = "PrntFile text";
 constexpr int kLineBuffer = 128;
+// The face the lines are printed in. The drivers of Wine embed the fonts of
+// the system into the job, and one that is not TrueType (the printer
+// faces map to such on Linux) stops the job there.
+constexpr const char* kPrintFace = "Liberation Mono";
 
 thread_local bool t_aborted = false;
 thread_local HWND t_abortBox = nullptr;
@@ -84,6 +88,11 @@ void AnnotationPrint(HWND edit, HWND editor) {
     if (StartDocA(printer, &doc) <= 0) {
       Refuse(editor);
     } else {
+      // A TrueType face of fixed pitch that every driver can embed.
+      HFONT font = CreateFontA(-MulDiv(10, GetDeviceCaps(printer, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                               FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               FIXED_PITCH | FF_MODERN, kPrintFace);
+      HGDIOBJ oldFont = font ? SelectObject(printer, font) : nullptr;
       TEXTMETRICA metrics{};
       GetTextMetricsA(printer, &metrics);
       const int lineHeight = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
@@ -116,6 +125,8 @@ void AnnotationPrint(HWND edit, HWND editor) {
       } else {
         AbortDoc(printer);
       }
+      if (oldFont) SelectObject(printer, oldFont);
+      if (font) DeleteObject(font);
     }
   }
   if (t_abortBox) DestroyWindow(t_abortBox);
