@@ -154,6 +154,40 @@ wt wait "Close Annotation" 10
 wt click "Close Annotation" 94
 expect_window_gone "Doc#2 Anno#2"
 
+step "Find in a long note; closing it asks, Cancel goes on editing and OK saves"
+keys=""
+i=1
+while [ "$i" -le 30 ]; do
+  line=$(printf 'Line %02d of the note.' "$i")
+  [ "$i" -eq 25 ] && line="Line 25 wiring here."
+  keys="$keys '$line' enter"
+  i=$((i + 1))
+done
+wt dblclick-at "$PUMP" 6 600
+wt wait "Doc#2 Anno#2" 10
+wt keys "Doc#2 Anno#2" "$keys"
+wt keys "Doc#2 Anno#2" ctrl+f
+wt wait "Find" 10
+wt settext "Find" 262 "WIRING"
+wt click "Find" 1
+expect_window_gone "Find"
+# 24 lines of 20 characters and a line break before it, 8 into its line.
+[ "$(editor_selection "Doc#2 Anno#2")" = "536-542" ] || fail "Find selected $(editor_selection "Doc#2 Anno#2")"
+wt menu "Doc#2 Anno#2" "Edit/Find Next"
+[ "$(editor_selection "Doc#2 Anno#2")" = "536-542" ] || fail "Find Next moved to $(editor_selection "Doc#2 Anno#2")"
+wt menu "Doc#2 Anno#2" "File/Close"
+wt wait "Close Annotation" 10
+wt click "Close Annotation" 95
+expect_window_gone "Close Annotation"
+wt wait "Doc#2 Anno#2" 2
+wt menu "Doc#2 Anno#2" "File/Close"
+wt wait "Close Annotation" 10
+wt settext "Close Annotation" 92 "Long note"
+wt click "Close Annotation" 96
+expect_window_gone "Doc#2 Anno#2"
+expect_in "$(marks_file_text)" '"name": "Long note"'
+expect_in "$(marks_file_text)" 'Line 25 wiring here.\u000d\u000aLine 26'
+
 step "Delete in the editor takes the note away"
 wt menu "$PUMP" "Mark/Wiring twice"
 wt keys "$PUMP" ctrl+n
