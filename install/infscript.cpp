@@ -103,7 +103,9 @@ void SetFlags(std::string_view flags, FileInfo& file) {
         file.group = i + 1 < flags.size() ? Upper(flags[++i]) : 0;
         break;
       case 'D':
+        // Each D carries its own pair of digits; the last one is kept.
         file.dFlag = true;
+        file.dValue = 0;
         for (int n = 0; n < 2 && i + 1 < flags.size() && IsDigit(flags[i + 1]); ++n) {
           file.dValue = file.dValue * 10 + (flags[++i] - '0');
         }
@@ -178,7 +180,8 @@ std::optional<InfError> CheckReferences(const InstallScript& s, const InfText& t
     if (!s.Disk(file.diskId)) {
       return InfError{section, file.line, std::string("no disks line has the id \"") + file.diskId + "\""};
     }
-    if (!s.dirs[static_cast<size_t>(InstallScript::DirIndex(file.dirId))].defined && file.dirId != '0') {
+    const int dir = InstallScript::DirIndex(file.dirId);
+    if (dir > 0 && !s.dirs[static_cast<size_t>(dir)].defined) {
       return InfError{section, file.line, std::string("no directories line has the id \"") + file.dirId + "\""};
     }
   }

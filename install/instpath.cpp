@@ -63,6 +63,16 @@ std::optional<std::string> NormalizeDestination(std::string_view entered) {
   return path;
 }
 
+bool IsBelow(std::string_view path, std::string_view dir) {
+  while (!dir.empty() && dir.back() == '\\') dir.remove_suffix(1);
+  if (dir.empty() || path.size() <= dir.size() + 1 || path[dir.size()] != '\\') return false;
+  for (size_t i = 0; i < dir.size(); ++i) {
+    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (up(path[i]) != up(dir[i])) return false;
+  }
+  return path.substr(dir.size()).find("\\..") == std::string_view::npos;
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string out(dir);
   if (!out.empty() && out.back() != '\\') out += '\\';

@@ -26,6 +26,10 @@ std::string CheckScriptFileName(std::string_view name);
 // the entry is not a valid destination.
 std::optional<std::string> NormalizeDestination(std::string_view entered);
 
+// True when the full path `path` names something inside the directory `dir`
+// (also a full path), compared without regard to case as Windows does.
+bool IsBelow(std::string_view path, std::string_view dir);
+
 // `dir` and `name` with one backslash between them ("" + name is name).
 std::string JoinPath(std::string_view dir, std::string_view name);
 

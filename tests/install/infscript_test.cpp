@@ -90,7 +90,7 @@ TEST(InstallScript, FlagsCopyAndAddItems) {
     int dValue;
   } cases[] = {
       {"RIA", true, true, 'A', false, 0}, {"ib", false, true, 'B', false, 0}, {"r", true, false, 0, false, 0},
-      {"D12R", true, false, 0, true, 12}, {"xRz", true, false, 0, false, 0}, {"RI", true, true, 0, false, 0},
+      {"D12R", true, false, 0, true, 12}, {"D5D55D55D55D55D55D55", false, false, 0, true, 55}, {"xRz", true, false, 0, false, 0}, {"RI", true, true, 0, false, 0},
       {"", false, false, 0, false, 0},
   };
   for (const Case& c : cases) {
