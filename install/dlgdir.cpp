@@ -102,9 +102,11 @@ bool CheckForEnoughDiskSpace() {
   const uint64_t total = s.script.TotalBytes();
   // The 64-bit free space: the DOS figures of clusters and sectors stop at
   // 2 GB on the disks of today.
+  // The destination itself names its drive, and a directory below a drive's
+  // root is what the call takes also for mounted folders.
   ULARGE_INTEGER freeBytes{};
-  const std::string root = s.destination.substr(0, 3);
-  if (!GetDiskFreeSpaceExA(root.c_str(), &freeBytes, nullptr, nullptr)) return true;
+  const std::string dir = s.destination + "\\";
+  if (!GetDiskFreeSpaceExA(dir.c_str(), &freeBytes, nullptr, nullptr)) return true;
   if (freeBytes.QuadPart >= total) return true;
   char text[400];
   snprintf(text, sizeof text,
