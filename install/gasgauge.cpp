@@ -51,16 +51,13 @@ void DrawPercentage(HDC dc, const Gauge& g) {
   SelectObject(dc, oldFont);
 }
 
-void Paint(HWND window, const Gauge& g) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+void Paint(HDC dc, const Gauge& g) {
   const int filled = g.state.Filled(g.width);
   FillWithPen(dc, {0, 0, filled, g.height}, g.state.barColour, RGB(255, 0, 0));
   if (filled < g.width) FillWithPen(dc, {filled, 0, g.width, g.height}, g.state.backColour, RGB(255, 255, 255));
   const RECT frame{0, 0, g.width, g.height};
   FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   DrawPercentage(dc, g);
-  EndPaint(window, &ps);
 }
 
 }  // namespace
@@ -101,10 +98,15 @@ LRESULT CALLBACK GASGAUGEWNDFN(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_PAINT:
       if (const Gauge* g = GaugeOf(window)) {
-        Paint(window, *g);
+        PAINTSTRUCT ps;
+        Paint(BeginPaint(window, &ps), *g);
+        EndPaint(window, &ps);
         return 0;
       }
       break;
+    case WM_PRINTCLIENT:
+      if (const Gauge* g = GaugeOf(window)) Paint(reinterpret_cast<HDC>(wParam), *g);
+      return 0;
     case WM_NCDESTROY:
       delete GaugeOf(window);
       SetWindowLongPtrA(window, 0, 0);

@@ -271,6 +271,8 @@ prepare_install() {
   if [ ! -f "$DIST_DIR/INSTALL.INF" ] || [ "$WIN32_DIR/install/install.exe" -nt "$DIST_DIR/INSTALL.INF" ]; then
     sh "$ROOT/scripts/mkdist.sh" "$WIN32_DIR" "$DIST_DIR" >/dev/null
   fi
+  # A date far from now, which a copy keeps only when it is given it.
+  touch -d '1999-12-31 23:58:00' "$DIST_DIR/README.TXT"
   for ini in win.ini progman.ini; do
     if [ -f "$WINEPREFIX/drive_c/windows/$ini" ]; then cp "$WINEPREFIX/drive_c/windows/$ini" "$WORK/$ini.saved"; fi
   done
@@ -308,6 +310,10 @@ expect_installed() {
     [ -f "$1/$file" ] || fail "$file was not installed into $1"
   done
   cmp -s "$DIST_DIR/DEMO/cdrom/cd1/00000001.cgm" "$1/DEMO/cdrom/cd1/00000001.cgm" || fail "a page file differs"
+  # Each copy keeps the date and time of its source.
+  for file in README.TXT BRISEL.EXE DEMO/CDMASTER.QDI; do
+    [ "$(stat -c %Y "$DIST_DIR/$file")" = "$(stat -c %Y "$1/$file")" ] || fail "$file has not the date of its source"
+  done
   for item in "Brisel Vorlan" "Brisel Read Me"; do
     [ -f "$START_MENU/Brisel Vorlan/$item.lnk" ] || fail "no Start menu item \"$item\""
   done
