@@ -41,9 +41,10 @@ std::optional<InfError> ReadInfText(std::string_view text, InfText& out) {
     const size_t lineStart = pos;
     size_t end = pos;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    // CR LF, LF or CR ends the line.
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n' && (pos == end || text[end] == '\r')) ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
 
     const std::string_view raw = text.substr(lineStart, end - lineStart);
     const std::string_view line = SkipBlanks(raw);

@@ -57,5 +57,31 @@ VIEWER_PID=
 step "files, Start menu items, font mapping and progman.ini are there"
 expect_installed "$TARGET"
 
+step "installing again asks before overwriting; No to cancelling skips the file"
+before=$(stat -c %i "$TARGET/BRISEL.EXE")  # a copy put in place is a new file
+(cd "$DIST_DIR" && exec wine INSTALL.EXE) &
+VIEWER_PID=$!
+wt wait "$C" 30
+wt settext "$C" 111 "$(winpath "$TARGET")"
+wt click "$C" Install
+box=$(wt msgbox 30)
+expect_in "$box" 'Another copy of BRISEL.EXE has been\ndetected in the target directory.'
+wt answer Cancel
+box=$(wt msgbox 10)
+expect_in "$box" "Do you Really Want to Cancel Installation of Brisel Vorlan?"
+wt answer No
+
+step "the next file asks again; Yes to cancelling ends the installation"
+box=$(wt msgbox 30)
+expect_in "$box" 'Another copy of README.TXT has been'
+wt answer Cancel
+wt msgbox 10 >/dev/null
+wt answer Yes
+code=0
+wait "$VIEWER_PID" || code=$?
+VIEWER_PID=
+[ "$code" -eq 1 ] || fail "a cancelled installation ended with status $code"
+[ "$(stat -c %i "$TARGET/BRISEL.EXE")" = "$before" ] || fail "the skipped BRISEL.EXE was changed"
+
 step "the installed viewer opens the installed demo library"
 expect_installed_viewer_reads "$TARGET"

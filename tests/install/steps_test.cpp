@@ -38,6 +38,23 @@ TEST(Destination, NeedsDriveColonBackslashAndAName) {
   EXPECT_EQ(JoinPath("D:\\", "x"), "D:\\x");
 }
 
+TEST(CommandLineFiles, OnlyThoseInsideTheTemporaryDirectoryAreDeleted) {
+  const char* temp = "C:\\users\\u\\Temp\\";
+  struct Case {
+    const char* path;
+    bool below;
+  } cases[] = {
+      {"C:\\users\\u\\Temp\\INSTALL.EXE", true}, {"c:\\USERS\\U\\temp\\x\\a.tmp", true},
+      {"C:\\users\\u\\Temp", false},               {"C:\\users\\u\\Temp\\", false},
+      {"C:\\users\\u\\Temporary\\a", false},      {"C:\\users\\u\\Temp\\..\\win.ini", false},
+      {"D:\\users\\u\\Temp\\a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsBelow(c.path, temp), c.below);
+  }
+}
+
 // A source of `size` counting bytes that gives at most `step` bytes a read,
 // and a sink that records the writes.
 struct Transfer {
