@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (script->dirs[i].defined) Require(inst::CheckScriptDirectory(script->dirs[i].path, true).empty());
   }
   for (const inst::IconAction& a : inst::PlanIcons(*script)) {
-    Require(a.kind == inst::IconAction::kCreateGroup ? a.index < inst::kMaxGroups : a.index < script->files.size());
+    Require(a.kind == inst::IconAction::kCreateGroup ? a.index < inst::kMaxGroups
+                                                     : a.index < script->files.size());
   }
   (void)inst::NormalizeDestination(script->dirs[0].path);
   return 0;

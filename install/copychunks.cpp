@@ -18,7 +18,9 @@ bool ReadFull(const ChunkIo& io, char* buffer, uint32_t n) {
 
 }  // namespace
 
-ChunkPlan PlanChunks(uint64_t size) { return {size / kCopyBuffer, static_cast<uint32_t>(size % kCopyBuffer)}; }
+ChunkPlan PlanChunks(uint64_t size) {
+  return {size / kCopyBuffer, static_cast<uint32_t>(size % kCopyBuffer)};
+}
 
 CopyResult CopyChunks(uint64_t size, const ChunkIo& io) {
   const ChunkPlan plan = PlanChunks(size);

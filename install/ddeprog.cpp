@@ -13,13 +13,13 @@ namespace {
 constexpr DWORD kAckTimeoutMs = 10000;
 
 struct Conversation {
-  HWND window = nullptr;        // ours
-  HWND server = nullptr;        // the server of the open conversation
-  HWND progman = nullptr;       // Program Manager's window while disabled by us
+  HWND window = nullptr;   // ours
+  HWND server = nullptr;   // the server of the open conversation
+  HWND progman = nullptr;  // Program Manager's window while disabled by us
   bool initiating = false;
-  bool opened = false;          // a conversation was started in this step
-  bool answered = false;        // an acknowledgement or data arrived
-  bool ack = false;             // its fAck bit
+  bool opened = false;    // a conversation was started in this step
+  bool answered = false;  // an acknowledgement or data arrived
+  bool ack = false;       // its fAck bit
 };
 
 Conversation& Conv() {
@@ -32,7 +32,8 @@ void OnAck(HWND from, LPARAM lParam) {
   if (c.initiating) {
     // A second server answering the broadcast is told goodbye: only the
     // last one is kept.
-    if (c.server && c.server != from) PostMessageA(c.server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(c.window), 0);
+    if (c.server && c.server != from)
+      PostMessageA(c.server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(c.window), 0);
     c.server = from;
     GlobalDeleteAtom(LOWORD(lParam));
     GlobalDeleteAtom(HIWORD(lParam));
@@ -147,8 +148,8 @@ HWND ddeInitiate(const char* application, const char* topic) {
   c.initiating = true;
   // A window that does not answer its messages must not stop the
   // installation; it is skipped after a short wait.
-  SendMessageTimeoutA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(c.window), MAKELPARAM(app, top),
-                      SMTO_ABORTIFHUNG, 2000, nullptr);
+  SendMessageTimeoutA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(c.window),
+                      MAKELPARAM(app, top), SMTO_ABORTIFHUNG, 2000, nullptr);
   c.initiating = false;
   GlobalDeleteAtom(app);
   GlobalDeleteAtom(top);
@@ -166,7 +167,8 @@ bool ddeExec(HWND server, std::string_view command) {
   Conversation& c = Conv();
   c.answered = false;
   c.ack = false;
-  if (!PostMessageA(server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(c.window), reinterpret_cast<LPARAM>(block))) {
+  if (!PostMessageA(server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(c.window),
+                    reinterpret_cast<LPARAM>(block))) {
     GlobalFree(block);
     return false;
   }
@@ -200,7 +202,8 @@ void ProgManClose() {
 
 void SetProgmanSize() {
   HDC screen = GetDC(nullptr);
-  const std::string value = ProgmanWindowValue(GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES));
+  const std::string value =
+      ProgmanWindowValue(GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES));
   ReleaseDC(nullptr, screen);
   WritePrivateProfileStringA("Settings", "Window", value.c_str(), "progman.ini");
 }

@@ -21,9 +21,9 @@ enum class Copied { kDone, kRefused, kReadFailed, kWriteFailed, kStopped };
 struct CopyState {
   HWND gauge = nullptr;
   size_t index = 0;
-  bool stop = false;                // the dialog was cancelled during a copy
-  std::vector<std::string> roots;   // per disk: where its files are found
-  std::vector<bool> overwriteAsked; // per file: the user already said OK
+  bool stop = false;                 // the dialog was cancelled during a copy
+  std::vector<std::string> roots;    // per disk: where its files are found
+  std::vector<bool> overwriteAsked;  // per file: the user already said OK
 };
 
 CopyState& State() {
@@ -79,7 +79,8 @@ Copied CopyOneFile(HWND dialog, size_t index) {
   if (attributes != INVALID_FILE_ATTRIBUTES && !st.overwriteAsked[index]) {
     char text[300];
     snprintf(text, sizeof text,
-             "Another copy of %s has been\ndetected in the target directory.  Is it OK\nto proceed, or do you wish to "
+             "Another copy of %s has been\ndetected in the target directory.  Is it OK\nto proceed, or do "
+             "you wish to "
              "cancel Install?",
              file.name.c_str());
     if (!AskOk(nullptr, text, kInstallerCaption, MB_ICONINFORMATION)) return Copied::kRefused;
@@ -99,21 +100,20 @@ Copied CopyOneFile(HWND dialog, size_t index) {
     return Copied::kWriteFailed;
   }
 
-  const ChunkIo io{
-      [&](char* buffer, uint32_t n) -> int64_t {
-        DWORD got = 0;
-        if (st.stop || !ReadFile(src.h, buffer, n, &got, nullptr)) return -1;
-        return got;
-      },
-      [&](const char* buffer, uint32_t n) {
-        DWORD put = 0;
-        return WriteFile(dst.h, buffer, n, &put, nullptr) && put == n;
-      },
-      [&](uint64_t range) { GaugeCommand(st.gauge, kGaugeRange, range); },
-      [&](uint64_t position) {
-        GaugeCommand(st.gauge, kGaugePosition, position);
-        PumpMessages(dialog);
-      }};
+  const ChunkIo io{[&](char* buffer, uint32_t n) -> int64_t {
+                     DWORD got = 0;
+                     if (st.stop || !ReadFile(src.h, buffer, n, &got, nullptr)) return -1;
+                     return got;
+                   },
+                   [&](const char* buffer, uint32_t n) {
+                     DWORD put = 0;
+                     return WriteFile(dst.h, buffer, n, &put, nullptr) && put == n;
+                   },
+                   [&](uint64_t range) { GaugeCommand(st.gauge, kGaugeRange, range); },
+                   [&](uint64_t position) {
+                     GaugeCommand(st.gauge, kGaugePosition, position);
+                     PumpMessages(dialog);
+                   }};
   CopyResult result = CopyChunks(static_cast<uint64_t>(size.QuadPart), io);
   FILETIME written;
   if (result == CopyResult::kOk && GetFileTime(src.h, nullptr, nullptr, &written)) {

@@ -46,7 +46,8 @@ bool MakeDestination(HWND owner, const std::string& entered) {
   // directories its files go to.
   for (size_t i = 1; i < s.script.dirs.size(); ++i) {
     if (s.script.dirs[i].defined && !MakeDirectory(s.destination + s.script.dirs[i].path)) {
-      ShowFailure(owner, "There was an error creating the child directories. Check for available disk space.");
+      ShowFailure(owner,
+                  "There was an error creating the child directories. Check for available disk space.");
       return false;
     }
   }
@@ -59,7 +60,8 @@ bool MakeDestination(HWND owner, const std::string& entered) {
 bool ChooseDestination() {
   Setup& s = TheSetup();
   if (!s.options.silent) return DisplayDialogBox("INSTALLDIR", INSTALLDIRDLGPROC) == 1;
-  return MakeDestination(s.main, s.options.destination.empty() ? s.script.dirs[0].path : s.options.destination);
+  return MakeDestination(s.main,
+                         s.options.destination.empty() ? s.script.dirs[0].path : s.options.destination);
 }
 
 INT_PTR CALLBACK INSTALLDIRDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -67,7 +69,8 @@ INT_PTR CALLBACK INSTALLDIRDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_INITDIALOG: {
       CenterDialog(dialog);
-      const std::string& offered = s.options.destination.empty() ? s.script.dirs[0].path : s.options.destination;
+      const std::string& offered =
+          s.options.destination.empty() ? s.script.dirs[0].path : s.options.destination;
       HWND edit = GetDlgItem(dialog, IDC_INST_DESTINATION);
       SendMessageA(edit, EM_LIMITTEXT, kPathWidth, 0);
       SetWindowTextA(edit, offered.c_str());
@@ -110,7 +113,8 @@ bool CheckForEnoughDiskSpace() {
   if (freeBytes.QuadPart >= total) return true;
   char text[400];
   snprintf(text, sizeof text,
-           "Install needs %lluK of disk space to install %s.  Please run install again with a different directory, "
+           "Install needs %lluK of disk space to install %s.  Please run install again with a different "
+           "directory, "
            "or choose a different drive",
            static_cast<unsigned long long>(total / 1024), s.script.packageName.c_str());
   ShowFailure(s.main, text, "Not Enough Disk Space");

@@ -54,7 +54,8 @@ void DrawPercentage(HDC dc, const Gauge& g) {
 void Paint(HDC dc, const Gauge& g) {
   const int filled = g.state.Filled(g.width);
   FillWithPen(dc, {0, 0, filled, g.height}, g.state.barColour, RGB(255, 0, 0));
-  if (filled < g.width) FillWithPen(dc, {filled, 0, g.width, g.height}, g.state.backColour, RGB(255, 255, 255));
+  if (filled < g.width)
+    FillWithPen(dc, {filled, 0, g.width, g.height}, g.state.backColour, RGB(255, 255, 255));
   const RECT frame{0, 0, g.width, g.height};
   FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   DrawPercentage(dc, g);

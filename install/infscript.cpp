@@ -84,7 +84,8 @@ void AddDisk(Filler& f, InstallScript& s, const std::vector<std::string>& fields
   const char id = f.Id(fields, "disk id");
   if (!f.ok()) return;
   if (s.Disk(id)) return f.Fail(std::string("disk \"") + id + "\" is given twice");
-  if (s.disks.size() == kMaxDisks) return f.Fail("there are more than " + std::to_string(kMaxDisks) + " disks");
+  if (s.disks.size() == kMaxDisks)
+    return f.Fail("there are more than " + std::to_string(kMaxDisks) + " disks");
   DiskInfo disk{id, f.Field(fields, 1, kPathWidth, "disk path"), f.Field(fields, 2, kPathWidth, "disk name")};
   f.Check(CheckScriptDirectory(disk.path, false));
   s.disks.push_back(std::move(disk));
@@ -117,7 +118,8 @@ void SetFlags(std::string_view flags, FileInfo& file) {
 }
 
 void AddFile(Filler& f, InstallScript& s, const std::vector<std::string>& fields) {
-  if (s.files.size() == kMaxFiles) return f.Fail("there are more than " + std::to_string(kMaxFiles) + " files");
+  if (s.files.size() == kMaxFiles)
+    return f.Fail("there are more than " + std::to_string(kMaxFiles) + " files");
   FileInfo file;
   file.line = f.line();
   file.diskId = f.Id(fields, "disk id");
@@ -137,7 +139,8 @@ void AddFile(Filler& f, InstallScript& s, const std::vector<std::string>& fields
   for (const char c : size) {
     if (!IsDigit(c)) return f.Fail("the size \"" + size + "\" is not a whole number");
     kb = kb * 10 + static_cast<uint32_t>(c - '0');
-    if (kb > kMaxSizeKb) return f.Fail("the size " + size + " is above " + std::to_string(kMaxSizeKb) + " KB");
+    if (kb > kMaxSizeKb)
+      return f.Fail("the size " + size + " is above " + std::to_string(kMaxSizeKb) + " KB");
   }
   file.sizeBytes = kb * 1024;
   if (InstallScript::DirIndex(file.dirId) < 0) return f.Fail("the line has no directory id 0 or A to E");
@@ -182,7 +185,8 @@ std::optional<InfError> CheckReferences(const InstallScript& s, const InfText& t
     }
     const int dir = InstallScript::DirIndex(file.dirId);
     if (dir > 0 && !s.dirs[static_cast<size_t>(dir)].defined) {
-      return InfError{section, file.line, std::string("no directories line has the id \"") + file.dirId + "\""};
+      return InfError{section, file.line,
+                      std::string("no directories line has the id \"") + file.dirId + "\""};
     }
   }
   return std::nullopt;

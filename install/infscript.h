@@ -24,9 +24,9 @@ constexpr size_t kDirEntries = 6;  // "0" and "A" to "E"
 constexpr uint32_t kMaxSizeKb = 32767;
 
 // Widths of the table columns, without the terminating zero.
-constexpr size_t kTextWidth = 79;      // package name, caption, component text, field 8
-constexpr size_t kPathWidth = 63;      // disk path and name, source subdirectory, file name, directories
-constexpr size_t kItemWidth = 31;      // Program Manager item name
+constexpr size_t kTextWidth = 79;  // package name, caption, component text, field 8
+constexpr size_t kPathWidth = 63;  // disk path and name, source subdirectory, file name, directories
+constexpr size_t kItemWidth = 31;  // Program Manager item name
 
 struct DiskInfo {
   char id = 0;

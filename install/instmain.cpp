@@ -85,7 +85,8 @@ bool RunSteps() {
   Setup& s = TheSetup();
   const DWORD version = GetVersion();
   if (LOBYTE(LOWORD(version)) < 3) {
-    ShowFailure(s.main, "Sorry, Windows must be a minimum ofVersion 3.0 to install Vorlan.", "Wrong Windows Version");
+    ShowFailure(s.main, "Sorry, Windows must be a minimum ofVersion 3.0 to install Vorlan.",
+                "Wrong Windows Version");
     return false;
   }
   if (!ReadSetupScript() || !ChooseDestination() || !CheckForEnoughDiskSpace()) return false;
@@ -94,8 +95,8 @@ bool RunSteps() {
   if (DisplayDialogBox("FONTCOPY", FONTCOPYDLGPROC) != 1) return false;
   // A window that does not answer must not hold up the end of the
   // installation.
-  SendMessageTimeoutA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("ZarvikFonts"), SMTO_ABORTIFHUNG,
-                      2000, nullptr);
+  SendMessageTimeoutA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("ZarvikFonts"),
+                      SMTO_ABORTIFHUNG, 2000, nullptr);
   LogLine("Installation Successful!");
   if (!s.options.silent) MessageBoxA(s.main, "      Installation Successful!", kInstallerCaption, MB_OK);
   return true;
@@ -137,8 +138,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   s.options = *parsed.options;
   if (!s.options.log.empty()) DeleteFileA(s.options.log.c_str());
   if (!RegisterClasses(instance)) return 1;
-  s.main = CreateWindowA("INSTALL", "Install", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
-                         nullptr, instance, nullptr);
+  s.main = CreateWindowA("INSTALL", "Install", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
+                         nullptr, nullptr, instance, nullptr);
   if (!s.main) return 1;
 
   const bool ok = RunSteps();

@@ -7,7 +7,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Characters Windows does not allow in a file or directory name.
 bool IsForbidden(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+  return static_cast<unsigned char>(c) < 0x20 ||
+         std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
 }
 
 std::string CheckComponents(std::string_view path) {
@@ -19,7 +20,8 @@ std::string CheckComponents(std::string_view path) {
     if (part == "..") return "the path \"" + std::string(path) + "\" leads out of its directory";
     for (const char c : part) {
       if (c == ':') return "the path \"" + std::string(path) + "\" names a drive";
-      if (IsForbidden(c)) return "the path \"" + std::string(path) + "\" holds a character no file name may hold";
+      if (IsForbidden(c))
+        return "the path \"" + std::string(path) + "\" holds a character no file name may hold";
     }
     start = end + 1;
   }

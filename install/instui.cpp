@@ -60,8 +60,8 @@ void CenterDialog(HWND dialog) {
   GetWindowRect(dialog, &r);
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
-  SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 3, 0,
-               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - h) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Without a caption in the script the dialog keeps its own, so that it
   // can still be told apart on the screen.
   if (!TheSetup().script.captionName.empty()) SetWindowTextA(dialog, TheSetup().script.captionName.c_str());

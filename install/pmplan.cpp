@@ -3,8 +3,8 @@
 namespace inst {
 
 std::string ProgmanWindowValue(int width, int height) {
-  return std::to_string(width / 10) + " " + std::to_string(height / 10) + " " + std::to_string(width - width / 10) +
-         " " + std::to_string(height - 2 * (height / 10)) + " 1";
+  return std::to_string(width / 10) + " " + std::to_string(height / 10) + " " +
+         std::to_string(width - width / 10) + " " + std::to_string(height - 2 * (height / 10)) + " 1";
 }
 
 namespace {

@@ -94,8 +94,8 @@ class CopyStep : public ::testing::Test {
 
 TEST_F(CopyStep, AWholeCopyReplacesTheFileAndKeepsTheSourceDate) {
   const FILETIME old{0x5F9A6C00, 0x01BF53EB};  // the last minutes of 1999
-  HANDLE h = CreateFileA((source_ + "\\PAGES.CGM").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h = CreateFileA((source_ + "\\PAGES.CGM").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                         0, nullptr);
   ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
   CloseHandle(h);
 
@@ -106,15 +106,16 @@ TEST_F(CopyStep, AWholeCopyReplacesTheFileAndKeepsTheSourceDate) {
   EXPECT_EQ(copied.dwHighDateTime, old.dwHighDateTime);
   EXPECT_EQ(FilesIn(dest_), 1);
   // Unattended, the overwrite question is answered OK and logged.
-  EXPECT_NE(ReadBytes(TheSetup().options.log).find("Another copy of PAGES.CGM has been detected"), std::string::npos);
+  EXPECT_NE(ReadBytes(TheSetup().options.log).find("Another copy of PAGES.CGM has been detected"),
+            std::string::npos);
 }
 
 TEST_F(CopyStep, ACopyThatCannotBePutInPlaceLeavesTheInstalledFile) {
   // Another program has the installed file open for reading and writing
   // (but not for deleting): writing into it would have been allowed, and
   // would have lost it had the copy then failed.
-  HANDLE holder = CreateFileA((dest_ + "\\PAGES.CGM").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE holder = CreateFileA((dest_ + "\\PAGES.CGM").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
   EXPECT_EQ(RunCopy(), 0);

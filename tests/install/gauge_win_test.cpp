@@ -52,11 +52,11 @@ TEST_F(GaugeWindow, PaintsTheBarTheRestAndTheFrame) {
   GaugeCommand(gauge_, kGaugeRange, 4);
   GaugeCommand(gauge_, kGaugePosition, 1);
   Paint();
-  EXPECT_EQ(Pixel(0, 0), 0x000000u);            // the frame
+  EXPECT_EQ(Pixel(0, 0), 0x000000u);  // the frame
   EXPECT_EQ(Pixel(kWidth - 1, 10), 0x000000u);
-  EXPECT_EQ(Pixel(20, 5), 0xFF0000u);           // the bar: a quarter, red
+  EXPECT_EQ(Pixel(20, 5), 0xFF0000u);  // the bar: a quarter, red
   EXPECT_EQ(Pixel(48, 5), 0xFF0000u);
-  EXPECT_EQ(Pixel(52, 5), 0xFFFFFFu);           // the rest, white
+  EXPECT_EQ(Pixel(52, 5), 0xFFFFFFu);  // the rest, white
   EXPECT_EQ(Pixel(180, 5), 0xFFFFFFu);
 
   // The percentage is XORed over the middle: some pixel there differs from

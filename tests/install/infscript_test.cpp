@@ -89,8 +89,13 @@ TEST(InstallScript, FlagsCopyAndAddItems) {
     bool d;
     int dValue;
   } cases[] = {
-      {"RIA", true, true, 'A', false, 0}, {"ib", false, true, 'B', false, 0}, {"r", true, false, 0, false, 0},
-      {"D12R", true, false, 0, true, 12}, {"D5D55D55D55D55D55D55", false, false, 0, true, 55}, {"xRz", true, false, 0, false, 0}, {"RI", true, true, 0, false, 0},
+      {"RIA", true, true, 'A', false, 0},
+      {"ib", false, true, 'B', false, 0},
+      {"r", true, false, 0, false, 0},
+      {"D12R", true, false, 0, true, 12},
+      {"D5D55D55D55D55D55D55", false, false, 0, true, 55},
+      {"xRz", true, false, 0, false, 0},
+      {"RI", true, true, 0, false, 0},
       {"", false, false, 0, false, 0},
   };
   for (const Case& c : cases) {
@@ -114,8 +119,9 @@ TEST(InstallScript, SectionHeadersMatchTheBeginningOfTheNameInAnyCase) {
 
   // The first section that matches is taken; an empty header and a longer
   // name match nothing.
-  s = Load("[]\r\n\"PACKAGENAME\" \"empty\"\r\n[installer]\r\n\"PACKAGENAME\" \"longer\"\r\n"
-           "[INST]\r\n\"PACKAGENAME\" \"first\"\r\n[install]\r\n\"PACKAGENAME\" \"second\"\r\n");
+  s = Load(
+      "[]\r\n\"PACKAGENAME\" \"empty\"\r\n[installer]\r\n\"PACKAGENAME\" \"longer\"\r\n"
+      "[INST]\r\n\"PACKAGENAME\" \"first\"\r\n[install]\r\n\"PACKAGENAME\" \"second\"\r\n");
   EXPECT_EQ(s.packageName, "first");
 }
 
@@ -163,15 +169,19 @@ TEST(InstallScript, RefusesScriptsItCannotTakeWholeNamingSectionAndLine) {
       {disk + Lines("apps", apps, 51), "apps", 54, "more than 50 files"},
       {"[install]\r\n\"PACKAGENAME\" \"" + std::string(80, 'x') + "\"\r\n", "install", 2,
        "package name is longer than 79"},
-      {disk + "[apps]\r\n" + Replace(apps, "\"\" \"\" \"\" \"1\"", "\"" + std::string(32, 'i') + "\" \"\" \"\" \"1\""),
+      {disk + "[apps]\r\n" +
+           Replace(apps, "\"\" \"\" \"\" \"1\"", "\"" + std::string(32, 'i') + "\" \"\" \"\" \"1\""),
        "apps", 4, "item name is longer than 31"},
       {"[install]\r\n\"PACKAGENAME\" \"" + std::string(120, 'x') + "\"\r\n", "install", 2, "longer than 131"},
       {"[install]\r\n\"PACKAGENAME\" \"Brisel\r\n", "install", 2, "no closing double quote"},
-      {std::string("[install]\r\n\"PACKAGENAME\" \"Bri") + '\0' + "sel\"\r\n", "install", 2, "control character"},
+      {std::string("[install]\r\n\"PACKAGENAME\" \"Bri") + '\0' + "sel\"\r\n", "install", 2,
+       "control character"},
       {"[install\r\n", "", 1, "no closing bracket"},
       {"[install]\r\n; " + std::string(32800, 'x') + "\r\n", "install", 1, "longer than 32767 bytes"},
-      {disk + "[apps]\r\n" + Replace(apps, "\"1\" \"R\"", "\"9\" \"R\""), "apps", 4, "no disks line has the id \"9\""},
-      {disk + "[apps]\r\n" + Replace(apps, "\"0\"", "\"C\""), "apps", 4, "no directories line has the id \"C\""},
+      {disk + "[apps]\r\n" + Replace(apps, "\"1\" \"R\"", "\"9\" \"R\""), "apps", 4,
+       "no disks line has the id \"9\""},
+      {disk + "[apps]\r\n" + Replace(apps, "\"0\"", "\"C\""), "apps", 4,
+       "no directories line has the id \"C\""},
       {disk + "[apps]\r\n" + Replace(apps, "\"0\"", "\"\""), "apps", 4, "no directory id"},
       {disk + "[apps]\r\n" + Replace(apps, "\"\" \"1\"", "\"\" \"32768\""), "apps", 4, "above 32767 KB"},
       {disk + "[apps]\r\n" + Replace(apps, "\"\" \"1\"", "\"\" \"1K\""), "apps", 4, "not a whole number"},
@@ -208,7 +218,8 @@ TEST(InstallScript, ErrorTextNamesSectionAndLine) {
 
 TEST(InstallScript, LimitsThemselvesAreAccepted) {
   const std::string disk = "[disks]\r\n\"1\" \"\" \"Disk\"\r\n";
-  InstallScript s = Load(disk + Lines("apps", "\"1\" \"R\" \"0\" \"\" \"f.exe\" \"\" \"\" \"\" \"32767\"", 50));
+  InstallScript s =
+      Load(disk + Lines("apps", "\"1\" \"R\" \"0\" \"\" \"f.exe\" \"\" \"\" \"\" \"32767\"", 50));
   EXPECT_EQ(s.files.size(), 50u);
   EXPECT_EQ(s.TotalBytes(), 50ull * 32767 * 1024);
   s = Load(Lines("disks", "\"#\" \"" + std::string(63, 'p') + "\" \"Disk\"", 5));

@@ -20,9 +20,18 @@ TEST(Destination, NeedsDriveColonBackslashAndAName) {
     const char* entered;
     const char* kept;  // nullptr: refused
   } cases[] = {
-      {"d:\\apps\\viewer\\", "d:\\apps\\viewer"}, {"C:\\BRISEL", "C:\\BRISEL"}, {"C:\\", nullptr},
-      {"C:\\a", "C:\\a"},  {"C:", nullptr}, {"C:a\\b", nullptr}, {"1:\\abc", nullptr}, {"\\\\srv\\share", nullptr},
-      {"C:\\a|b", nullptr}, {"C:\\a\\\\b", nullptr}, {"C:\\a/b", nullptr}, {"", nullptr},
+      {"d:\\apps\\viewer\\", "d:\\apps\\viewer"},
+      {"C:\\BRISEL", "C:\\BRISEL"},
+      {"C:\\", nullptr},
+      {"C:\\a", "C:\\a"},
+      {"C:", nullptr},
+      {"C:a\\b", nullptr},
+      {"1:\\abc", nullptr},
+      {"\\\\srv\\share", nullptr},
+      {"C:\\a|b", nullptr},
+      {"C:\\a\\\\b", nullptr},
+      {"C:\\a/b", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entered);
@@ -44,9 +53,12 @@ TEST(CommandLineFiles, OnlyThoseInsideTheTemporaryDirectoryAreDeleted) {
     const char* path;
     bool below;
   } cases[] = {
-      {"C:\\users\\u\\Temp\\INSTALL.EXE", true}, {"c:\\USERS\\U\\temp\\x\\a.tmp", true},
-      {"C:\\users\\u\\Temp", false},               {"C:\\users\\u\\Temp\\", false},
-      {"C:\\users\\u\\Temporary\\a", false},      {"C:\\users\\u\\Temp\\..\\win.ini", false},
+      {"C:\\users\\u\\Temp\\INSTALL.EXE", true},
+      {"c:\\USERS\\U\\temp\\x\\a.tmp", true},
+      {"C:\\users\\u\\Temp", false},
+      {"C:\\users\\u\\Temp\\", false},
+      {"C:\\users\\u\\Temporary\\a", false},
+      {"C:\\users\\u\\Temp\\..\\win.ini", false},
       {"D:\\users\\u\\Temp\\a", false},
   };
   for (const Case& c : cases) {
@@ -154,11 +166,12 @@ TEST(Gauge, BarAndPercentage) {
     int filled;
     const char* text;
   } cases[] = {
-      {100, 0, 200, 0, "0%"},   {100, 50, 200, 100, "50%"}, {3, 1, 100, 33, "33%"}, {3, 3, 100, 100, "100%"},
-      {2, 1, 101, 50, "49%"},  {0, 0, 200, 0, "0%"},       {5, 5, 0, 0, "100%"},
+      {100, 0, 200, 0, "0%"}, {100, 50, 200, 100, "50%"}, {3, 1, 100, 33, "33%"}, {3, 3, 100, 100, "100%"},
+      {2, 1, 101, 50, "49%"}, {0, 0, 200, 0, "0%"},       {5, 5, 0, 0, "100%"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.position) + "/" + std::to_string(c.range) + " of " + std::to_string(c.width));
+    SCOPED_TRACE(std::to_string(c.position) + "/" + std::to_string(c.range) + " of " +
+                 std::to_string(c.width));
     GaugeState g;
     g.Apply(kGaugeRange, c.range);
     g.Apply(kGaugePosition, c.position);
