@@ -4,7 +4,7 @@ NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
 JOBS ?= 2
 
-.PHONY: run test setup native win32 clean
+.PHONY: run test setup native win32 dist clean
 
 setup:
 	@scripts/setup.sh $(BUILD)
@@ -22,6 +22,12 @@ test: native win32
 	cd $(NATIVE) && ctest --output-on-failure
 	BRISEL_BUILD_DIR=$(abspath $(BUILD)) scripts/with-display.sh \
 	  sh -c 'cd $(WIN32) && ctest --output-on-failure'
+
+# The distribution set in $(BUILD)/dist (the win32 tree builds it with the
+# rest; this names it and says where it is).
+dist: win32
+	cmake --build $(WIN32) -j $(JOBS) --target dist
+	@echo "dist: $(BUILD)/dist (run INSTALL.EXE there)"
 
 run: win32
 	BRISEL_BUILD_DIR=$(abspath $(BUILD)) scripts/run.sh $(WIN32)/src/brisel.exe

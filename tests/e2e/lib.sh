@@ -55,6 +55,8 @@ finish() {
     wineserver -k 2>/dev/null || true
     wait "$VIEWER_PID" 2>/dev/null || true
   fi
+  # A journey that changes the shared prefix puts it back here.
+  if command -v journey_cleanup >/dev/null 2>&1; then journey_cleanup || true; fi
   exit "$status"
 }
 trap finish EXIT
@@ -255,3 +257,79 @@ open_document() {
   CURRENT="$2"
 }
 CURRENT="$MAIN"
+
+# The installer's journeys. The distribution set of the build (made by the
+# win32 tree's `dist` target), made here when it is missing or older than
+# the installer; and the prefix's WIN.INI, progman.ini and Start menu group
+# put back as they were when the journey ends, because the other journeys
+# share them.
+DIST_DIR=${BRISEL_DIST_DIR:-$BUILD_DIR/dist}
+START_MENU="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+INSTALL_CAPTION="Brisel Vorlan Installation"
+
+prepare_install() {
+  if [ ! -f "$DIST_DIR/INSTALL.INF" ] || [ "$WIN32_DIR/install/install.exe" -nt "$DIST_DIR/INSTALL.INF" ]; then
+    sh "$ROOT/scripts/mkdist.sh" "$WIN32_DIR" "$DIST_DIR" >/dev/null
+  fi
+  # A date far from now, which a copy keeps only when it is given it.
+  touch -d '1999-12-31 23:58:00' "$DIST_DIR/README.TXT"
+  for ini in win.ini progman.ini; do
+    if [ -f "$WINEPREFIX/drive_c/windows/$ini" ]; then cp "$WINEPREFIX/drive_c/windows/$ini" "$WORK/$ini.saved"; fi
+  done
+  journey_cleanup() {
+    for ini in win.ini progman.ini; do
+      if [ -f "$WORK/$ini.saved" ]; then
+        cp "$WORK/$ini.saved" "$WINEPREFIX/drive_c/windows/$ini"
+      else
+        rm -f "$WINEPREFIX/drive_c/windows/$ini"
+      fi
+    done
+    rm -rf "$START_MENU/Brisel Vorlan"
+    # Creating the group opened a folder window, whose process would
+    # otherwise outlive the journey.
+    wineserver -k 2>/dev/null || true
+  }
+  # Without the font mapping and the group, what the installer makes shows.
+  awk '/^\[/ { skip = tolower($0) ~ /^\[zarvikfonts\]/ } !skip' "$WORK/win.ini.saved" \
+    > "$WINEPREFIX/drive_c/windows/win.ini"
+  rm -rf "$START_MENU/Brisel Vorlan"
+}
+
+# The value of KEY in SECTION of an INI file of the prefix's Windows directory.
+ini_value() {
+  tr -d '\r' < "$WINEPREFIX/drive_c/windows/$1" | awk -v section="[$2]" -v key="$3" '
+    /^\[/ { inside = tolower($0) == tolower(section); next }
+    inside && tolower(substr($0, 1, length(key) + 1)) == tolower(key) "=" { print substr($0, length(key) + 2); exit }'
+}
+
+# What an installation into DIR must have left: the files, the Program
+# Manager group with its items as Start menu entries, the font mapping in
+# WIN.INI and Program Manager's window in progman.ini.
+expect_installed() {
+  for file in BRISEL.EXE README.TXT TOOLS/mklib.exe DEMO/CDMASTER.QDI DEMO/cdrom/cd2/00000022.cgm; do
+    [ -f "$1/$file" ] || fail "$file was not installed into $1"
+  done
+  cmp -s "$DIST_DIR/DEMO/cdrom/cd1/00000001.cgm" "$1/DEMO/cdrom/cd1/00000001.cgm" || fail "a page file differs"
+  # Each copy keeps the date and time of its source.
+  for file in README.TXT BRISEL.EXE DEMO/CDMASTER.QDI; do
+    [ "$(stat -c %Y "$DIST_DIR/$file")" = "$(stat -c %Y "$1/$file")" ] || fail "$file has not the date of its source"
+  done
+  for item in "Brisel Vorlan" "Brisel Read Me"; do
+    [ -f "$START_MENU/Brisel Vorlan/$item.lnk" ] || fail "no Start menu item \"$item\""
+  done
+  mapped=$(ini_value win.ini ZarvikFonts Times-Roman)
+  [ -n "$mapped" ] || fail "WIN.INI has no [ZarvikFonts] Times-Roman"
+  [ "$(ini_value progman.ini Settings Window)" = "128 102 1152 820 1" ] ||
+    fail "progman.ini [Settings] Window is \"$(ini_value progman.ini Settings Window)\""
+}
+
+# Starts the installed viewer on the installed demo library and opens a
+# document through File > Open.
+expect_installed_viewer_reads() {
+  VIEWER_EXE="$1/BRISEL.EXE"
+  start_viewer "$1/DEMO"
+  open_document "Hydraulic Pump" "Hydraulic Pump Maintenance Manual"
+  expect_text "Hydraulic Pump Maintenance Manual" 3 "Page 3 / TOC - Page 1"
+  wt keys "Hydraulic Pump Maintenance Manual" ctrl+q
+  expect_viewer_ends
+}
