@@ -1,5 +1,9 @@
 #include "cgmint/cgmread.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "cgmint/cgmmap.h"
 
 namespace cgm {
@@ -83,32 +87,128 @@ int16_t readRealPrecision(Cursor& c, RealPrecision& out) {
   return kReadOk;
 }
 
-int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out) {
-  if (precision.form != 1 || precision.whole != 16 || precision.fraction != 16) {
-    const bool known = (precision.form == 0 && ((precision.whole == 9 && precision.fraction == 23) ||
-                                                (precision.whole == 12 && precision.fraction == 52))) ||
-                       (precision.form == 1 && precision.whole == 32 && precision.fraction == 32);
-    return known ? E_PREC_NOT_SUPPORTED : kReadUnknown;
+int16_t realKind(const RealPrecision& precision) {
+  if (precision.form == 1 && precision.whole == 16 && precision.fraction == 16) return kVdcFixed32;
+  if (precision.form == 1 && precision.whole == 32 && precision.fraction == 32) return kVdcFixed64;
+  if (precision.form == 0 && precision.whole == 9 && precision.fraction == 23) return kVdcFloat32;
+  if (precision.form == 0 && precision.whole == 12 && precision.fraction == 52) return kVdcFloat64;
+  return kVdcUnsupported;
+}
+
+int16_t readRealNumber(Cursor& c, int16_t kind, double& out) {
+  switch (kind) {
+    case kVdcFixed32: {
+      const uint8_t* p = c.take(4);
+      if (!p) return E_PREMATURE_END;
+      out = static_cast<double>(static_cast<int32_t>(be(p, 4))) / 65536.0;
+      return kReadOk;
+    }
+    case kVdcFixed64: {
+      // A signed 32-bit whole part, then an unsigned 32-bit fraction.
+      const uint8_t* p = c.take(8);
+      if (!p) return E_PREMATURE_END;
+      out = static_cast<double>(static_cast<int32_t>(be(p, 4))) + static_cast<double>(be(p + 4, 4)) / 4294967296.0;
+      return kReadOk;
+    }
+    case kVdcFloat32: {
+      const uint8_t* p = c.take(4);
+      if (!p) return E_PREMATURE_END;
+      const uint32_t bits = be(p, 4);
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      out = f;
+      return kReadOk;
+    }
+    case kVdcFloat64: {
+      const uint8_t* p = c.take(8);
+      if (!p) return E_PREMATURE_END;
+      const uint64_t bits = (static_cast<uint64_t>(be(p, 4)) << 32) | be(p + 4, 4);
+      std::memcpy(&out, &bits, sizeof out);
+      return kReadOk;
+    }
+    default:
+      return kReadUnknown;
   }
-  int32_t v = 0;
-  if (int16_t s = readSigned(c, 4, v); s != kReadOk) return s;
-  out = v;
+}
+
+int32_t clampToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(std::llround(v));
+}
+
+int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out) {
+  const int16_t kind = realKind(precision);
+  if (kind == kVdcUnsupported) return kReadUnknown;
+  if (kind == kVdcFixed32) {
+    int32_t v = 0;
+    if (int16_t s = readSigned(c, 4, v); s != kReadOk) return s;
+    out = v;
+    return kReadOk;
+  }
+  double v = 0;
+  if (int16_t s = readRealNumber(c, kind, v); s != kReadOk) return s;
+  out = clampToInt32(v * 65536.0);
   return kReadOk;
 }
 
 uint32_t vdcSize(int16_t vdcFormat) {
-  switch (vdcFormat) {
+  switch (vdcKind(vdcFormat)) {
     case kVdc8: return 1;
     case kVdc16: return 2;
-    case kVdc32: return 4;
+    case kVdc32:
+    case kVdcFixed32:
+    case kVdcFloat32: return 4;
+    case kVdcFixed64:
+    case kVdcFloat64: return 8;
     default: return 0;
   }
 }
 
+int16_t readRealVdc(Cursor& c, int16_t vdcFormat, double& out) {
+  if (!isRealVdc(vdcFormat)) return kReadUnknown;
+  return readRealNumber(c, vdcKind(vdcFormat), out);
+}
+
+int32_t scaleRealVdc(double v, int16_t vdcFormat) { return clampToInt32(std::ldexp(v, vdcShift(vdcFormat))); }
+
 int16_t readVdc(Cursor& c, int16_t vdcFormat, int32_t& out) {
+  if (isRealVdc(vdcFormat)) {
+    double v = 0;
+    if (int16_t s = readRealVdc(c, vdcFormat, v); s != kReadOk) return s;
+    out = scaleRealVdc(v, vdcFormat);
+    return kReadOk;
+  }
   const uint32_t n = vdcSize(vdcFormat);
   if (n == 0) return vdcFormat == kVdcUnsupported ? E_PREC_NOT_SUPPORTED : kReadUnknown;
   return readSigned(c, n, out);
+}
+
+int16_t shiftForRealExtent(double largest) {
+  if (!(largest > 0) || std::isinf(largest)) return kRealVdcSpan;
+  int exponent = 0;
+  std::frexp(largest, &exponent);  // largest < 2^exponent
+  return static_cast<int16_t>(std::clamp(kRealVdcSpan - exponent, -100, 100));
+}
+
+int16_t readVdcExtent(Cursor& c, int16_t vdcFormat, VdcPoint (&out)[2], int16_t& newFormat) {
+  if (!isRealVdc(vdcFormat)) {
+    newFormat = vdcFormat;
+    return readPoints(c, vdcFormat, out);
+  }
+  double v[4] = {};
+  for (double& d : v) {
+    if (int16_t s = readRealVdc(c, vdcFormat, d); s != kReadOk) return s;
+  }
+  double largest = 0;
+  for (double d : v)
+    if (std::isfinite(d)) largest = std::max(largest, std::fabs(d));
+  const int16_t format = realVdcFormat(vdcKind(vdcFormat), shiftForRealExtent(largest));
+  out[0] = {scaleRealVdc(v[0], format), scaleRealVdc(v[1], format)};
+  out[1] = {scaleRealVdc(v[2], format), scaleRealVdc(v[3], format)};
+  newFormat = format;
+  return kReadOk;
 }
 
 int16_t readPoint(Cursor& c, int16_t vdcFormat, VdcPoint& out) {

@@ -51,8 +51,12 @@ int16_t readIntegers(Cursor& c, int16_t precision, std::span<int32_t> out);
 int16_t readIndex(Cursor& c, int16_t precision, int32_t& out);
 // Enumerated (E): always 16 bits.
 int16_t readEnum(Cursor& c, int16_t& out);
-// Real (R): fixed point with 16-bit whole part and 16-bit fraction.
+// Real (R): fixed point 16.16 or 32.32, or floating point of 32 or 64 bits,
+// as a 16.16 value (saturated; NaN reads as 0).
 int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out);
+// The real VDC kind of a precision (kVdcFixed32 ... kVdcFloat64), or
+// kVdcUnsupported.
+int16_t realKind(const RealPrecision& precision);
 // A raw signed 16-bit value, and the three of REAL PRECISION and VDC REAL
 // PRECISION (form, whole-part bits, fraction bits).
 int16_t readInt16(Cursor& c, int16_t& out);
@@ -62,7 +66,18 @@ int16_t readRealPrecision(Cursor& c, RealPrecision& out);
 // a format that is not decoded).
 uint32_t vdcSize(int16_t vdcFormat);
 int16_t readVdc(Cursor& c, int16_t vdcFormat, int32_t& out);
+// A real VDC value as it stands, and one scaled into the integer space of
+// its format (saturated; NaN gives 0).
+int16_t readRealVdc(Cursor& c, int16_t vdcFormat, double& out);
+int32_t scaleRealVdc(double v, int16_t vdcFormat);
+// The shift that makes a real VDC extent whose largest coordinate is
+// `largest` span about 2^20 units.
+int16_t shiftForRealExtent(double largest);
 int16_t readPoint(Cursor& c, int16_t vdcFormat, VdcPoint& out);
+// The two corners of VDC EXTENT. For real VDC the extent chooses the scale
+// of the integer space: `newFormat` is the format with that scale, in which
+// the corners are given.
+int16_t readVdcExtent(Cursor& c, int16_t vdcFormat, VdcPoint (&out)[2], int16_t& newFormat);
 // Reads out.size() points as they are (no transform).
 int16_t readPoints(Cursor& c, int16_t vdcFormat, std::span<VdcPoint> out);
 // Reads out.size() points, transforms them through t into `out` and grows

@@ -57,7 +57,8 @@ int16_t scanVdcExtent(uint16_t length, const uint8_t* params, CgmState& st, Pass
   if (!scan) return kFailure;
   Cursor c(params, length);
   VdcPoint p[2];
-  if (readFailed(readPoints(c, st.cur.vdcFormat, p), kModule, __LINE__)) return kFailure;
+  int16_t format = st.cur.vdcFormat;
+  if (readFailed(readVdcExtent(c, st.cur.vdcFormat, p, format), kModule, __LINE__)) return kFailure;
   ScanResult& r = scan->result;
   const int32_t w = vdcDistance(p[0].x, p[1].x);
   const int32_t h = vdcDistance(p[0].y, p[1].y);

@@ -23,11 +23,29 @@ enum class MfState : int16_t {
 constexpr int16_t kModeNormal = 1;
 constexpr int16_t kModeDefaults = 6;  // inside METAFILE DEFAULTS REPLACEMENT
 
-// VDC formats derived from VDC INTEGER PRECISION.
+// VDC formats derived from VDC INTEGER PRECISION, and for real VDC from
+// VDC REAL PRECISION. Real VDC is read into the same 32-bit integer space,
+// multiplied by 2^shift, a shift chosen from the VDC extent so that the
+// extent spans about 2^20 units: the low byte of a format is its kind, the
+// high byte the signed shift.
 constexpr int16_t kVdc8 = 0;
 constexpr int16_t kVdc16 = 1;
 constexpr int16_t kVdc32 = 2;
+constexpr int16_t kVdcFixed32 = 3;  // 16-bit whole part, 16-bit fraction
+constexpr int16_t kVdcFixed64 = 4;  // 32 and 32
 constexpr int16_t kVdcUnsupported = 5;
+constexpr int16_t kVdcFloat32 = 6;
+constexpr int16_t kVdcFloat64 = 7;
+constexpr int kRealVdcSpan = 20;  // log2 of the units a real VDC extent spans
+constexpr int16_t vdcKind(int16_t format) { return static_cast<int16_t>(format & 0xFF); }
+constexpr int vdcShift(int16_t format) { return static_cast<int8_t>(static_cast<uint16_t>(format) >> 8); }
+constexpr bool isRealVdc(int16_t format) {
+  return vdcKind(format) == kVdcFixed32 || vdcKind(format) == kVdcFixed64 || vdcKind(format) == kVdcFloat32 ||
+         vdcKind(format) == kVdcFloat64;
+}
+constexpr int16_t realVdcFormat(int16_t kind, int shift) {
+  return static_cast<int16_t>(static_cast<uint16_t>((static_cast<uint8_t>(static_cast<int8_t>(shift)) << 8) | kind));
+}
 
 enum class PassKind : int16_t { Scan, Display };
 

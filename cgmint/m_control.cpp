@@ -25,13 +25,15 @@ int16_t vdcIntegerPrecision(uint16_t length, const uint8_t* params, CgmState& st
   int32_t bits = 0;
   if (readFailed(readInteger(c, st.prec.integer, bits), kModule, __LINE__)) return kFailure;
   const int16_t format = vdcFormatOf(bits);
-  if (format == kVdcUnsupported || st.prec.vdcType != 0) {
+  if (format == kVdcUnsupported) {
     traceError(kModule, __LINE__, E_PREC_NOT_SUPPORTED);
     return kFailure;
   }
+  // With real VDC the integer precision is kept for a later change of VDC
+  // type only.
   setPicture(st, [&](PictureValues& pv) {
     pv.vdcIntegerPrecision = static_cast<int16_t>(bits);
-    pv.vdcFormat = format;
+    if (st.prec.vdcType == 0) pv.vdcFormat = format;
   });
   return kContinue;
 }
@@ -40,8 +42,15 @@ int16_t vdcRealPrecision(uint16_t length, const uint8_t* params, CgmState& st, P
   Cursor c(params, length);
   RealPrecision r;
   if (readFailed(readRealPrecision(c, r), kModule, __LINE__)) return kFailure;
-  // VDC TYPE real is refused, so the integer VDC format stays in force.
-  setPicture(st, [&](PictureValues& pv) { pv.vdcReal = r; });
+  const int16_t kind = realKind(r);
+  if (st.prec.vdcType != 0 && kind == kVdcUnsupported) {
+    traceError(kModule, __LINE__, E_PREC_NOT_SUPPORTED);
+    return kFailure;
+  }
+  setPicture(st, [&](PictureValues& pv) {
+    pv.vdcReal = r;
+    if (st.prec.vdcType != 0) pv.vdcFormat = realVdcFormat(kind, vdcShift(pv.vdcFormat));
+  });
   return kContinue;
 }
 

@@ -61,12 +61,26 @@ int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput
   Cursor c(params, length);
   int16_t type = 0;
   if (readFailed(readEnum(c, type), kModule, __LINE__)) return kFailure;
-  // Real VDC is outside what the interpreter reads.
-  if (type != 0) {
+  if (type != 0 && type != 1) {
     traceError(kModule, __LINE__, E_MODE_NOT_SUPPORTED);
     return kFailure;
   }
   st.prec.vdcType = type;
+  // Real VDC is read into the integer space, scaled so that the default
+  // extent, the unit square, spans 2^20 units until VDC EXTENT says more.
+  for (PictureValues* pv : {&st.cur, &st.defaults}) {
+    if (type == 0) {
+      pv->vdcFormat = pv->vdcIntegerPrecision == 8 ? kVdc8 : (pv->vdcIntegerPrecision == 32 ? kVdc32 : kVdc16);
+      continue;
+    }
+    const int16_t kind = realKind(pv->vdcReal);
+    pv->vdcFormat = realVdcFormat(kind == kVdcUnsupported ? kVdcFixed32 : kind, kRealVdcSpan);
+    const int32_t one = int32_t{1} << kRealVdcSpan;
+    pv->extent[0] = {0, 0};
+    pv->extent[1] = {one, one};
+    pv->clip[0] = pv->extent[0];
+    pv->clip[1] = pv->extent[1];
+  }
   return kContinue;
 }
 

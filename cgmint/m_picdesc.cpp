@@ -1,5 +1,7 @@
 // Picture descriptor elements (class 2). None checks the state. Inside
 // METAFILE DEFAULTS REPLACEMENT each also writes the defaults record.
+#include <cmath>
+
 #include "cgmint/cgmmap.h"
 #include "cgmint/cgmread.h"
 #include "cgmint/handlers.h"
@@ -58,8 +60,18 @@ int16_t edgeWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmSt
 int16_t vdcExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   VdcPoint p[2];
-  if (readFailed(readPoints(c, st.cur.vdcFormat, p), kModule, __LINE__)) return kFailure;
+  int16_t format = st.cur.vdcFormat;
+  if (readFailed(readVdcExtent(c, st.cur.vdcFormat, p, format), kModule, __LINE__)) return kFailure;
   setPicture(st, [&](PictureValues& pv) {
+    // A clip rectangle given before moves into the new scale with it.
+    const int change = vdcShift(format) - vdcShift(pv.vdcFormat);
+    if (change != 0 && isRealVdc(pv.vdcFormat)) {
+      for (VdcPoint& q : pv.clip) {
+        q.x = scaleRealVdc(std::ldexp(static_cast<double>(q.x), change), realVdcFormat(kVdcFloat64, 0));
+        q.y = scaleRealVdc(std::ldexp(static_cast<double>(q.y), change), realVdcFormat(kVdcFloat64, 0));
+      }
+    }
+    pv.vdcFormat = format;
     pv.extent[0] = p[0];
     pv.extent[1] = p[1];
   });

@@ -28,8 +28,9 @@ TEST(Readers, StatusTellsUnknownFromUnsupportedFromShort) {
       {"integer 32", [](cgm::Cursor& c) { int32_t v; return cgm::readInteger(c, 32, v); }, 321},
       {"integer 12", [](cgm::Cursor& c) { int32_t v; return cgm::readInteger(c, 12, v); }, -1},
       {"vdc unsupported", [](cgm::Cursor& c) { int32_t v; return cgm::readVdc(c, cgm::kVdcUnsupported, v); }, 321},
-      {"vdc format 7", [](cgm::Cursor& c) { int32_t v; return cgm::readVdc(c, 7, v); }, -1},
-      {"real floating", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {0, 9, 23}, v); }, 321},
+      {"vdc format 9", [](cgm::Cursor& c) { int32_t v; return cgm::readVdc(c, 9, v); }, -1},
+      {"real floating short", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {0, 9, 23}, v); }, -28},
+      {"real 24 bits", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {0, 12, 12}, v); }, -1},
       {"real 16.16 short", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {1, 16, 16}, v); }, -28},
       {"colour index 24", [](cgm::Cursor& c) { uint32_t v; return cgm::readColourIndex(c, 24, v); }, 321},
       {"direct colour short", [](cgm::Cursor& c) { uint32_t v[3]; return cgm::readDirectColour(c, 8, v); }, -28},
@@ -40,6 +41,59 @@ TEST(Readers, StatusTellsUnknownFromUnsupportedFromShort) {
     cgm::Cursor cur = cursor(two);
     EXPECT_EQ(c.read(cur), c.status);
   }
+}
+
+// Real VDC is read into the integer space: the extent picks the scale, every
+// later value is read in it; reals of every precision read as 16.16.
+TEST(Readers, RealVdcAndRealsAtEveryPrecision) {
+  struct Case {
+    int16_t kind;
+    Bytes bytes;
+    double value;
+  } cases[] = {
+      {cgm::kVdcFixed32, {0xFF, 0xFE, 0x80, 0x00}, -1.5},
+      {cgm::kVdcFixed64, {0x00, 0x00, 0x00, 0x03, 0x40, 0x00, 0x00, 0x00}, 3.25},
+      {cgm::kVdcFloat32, {0x3F, 0xC0, 0x00, 0x00}, 1.5},
+      {cgm::kVdcFloat64, {0xC0, 0x59, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, -100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    cgm::Cursor cur = cursor(c.bytes);
+    int32_t v = 0;
+    ASSERT_EQ(cgm::readVdc(cur, cgm::realVdcFormat(c.kind, 4), v), 0);
+    EXPECT_EQ(v, static_cast<int32_t>(c.value * 16));
+    EXPECT_EQ(cur.remaining(), 0u);
+    cgm::Cursor again = cursor(c.bytes);
+    Fixed f = 0;
+    const cgm::RealPrecision precision = c.kind == cgm::kVdcFixed32   ? cgm::RealPrecision{1, 16, 16}
+                                         : c.kind == cgm::kVdcFixed64 ? cgm::RealPrecision{1, 32, 32}
+                                         : c.kind == cgm::kVdcFloat32 ? cgm::RealPrecision{0, 9, 23}
+                                                                      : cgm::RealPrecision{0, 12, 52};
+    ASSERT_EQ(cgm::readReal(again, precision, f), 0);
+    EXPECT_EQ(f, static_cast<Fixed>(c.value * 65536));
+  }
+  // Not-a-number reads as 0, infinities and overflow saturate.
+  const Bytes nan = {0x7F, 0xC0, 0x00, 0x00}, inf = {0xFF, 0x80, 0x00, 0x00}, huge = {0x7F, 0x00, 0x00, 0x00};
+  for (const auto& [bytes, expected] : {std::pair{nan, 0}, std::pair{inf, INT32_MIN}, std::pair{huge, INT32_MAX}}) {
+    cgm::Cursor cur = cursor(bytes);
+    int32_t v = 1;
+    ASSERT_EQ(cgm::readVdc(cur, cgm::realVdcFormat(cgm::kVdcFloat32, 20), v), 0);
+    EXPECT_EQ(v, expected);
+  }
+  // An extent of 0..0.001 by 0..0.002 spans about 2^20 units.
+  const Bytes extent = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                        0x3A, 0x83, 0x12, 0x6F, 0x3B, 0x03, 0x12, 0x6F};  // 0.001f, 0.002f
+  cgm::Cursor cur = cursor(extent);
+  cgm::VdcPoint p[2];
+  int16_t format = 0;
+  ASSERT_EQ(cgm::readVdcExtent(cur, cgm::realVdcFormat(cgm::kVdcFloat32, 20), p, format), 0);
+  EXPECT_EQ(cgm::vdcKind(format), cgm::kVdcFloat32);
+  EXPECT_EQ(cgm::vdcShift(format), 28);  // 2^-9 < 0.002 < 2^-8
+  EXPECT_GT(p[1].y, 1 << 19);
+  EXPECT_LE(p[1].y, 1 << 20);
+  EXPECT_EQ(cgm::shiftForRealExtent(0), 20);
+  EXPECT_EQ(cgm::shiftForRealExtent(1), 19);
+  EXPECT_EQ(cgm::shiftForRealExtent(1e300), -100);
 }
 
 TEST(Readers, SignedValuesAtEveryVdcPrecision) {

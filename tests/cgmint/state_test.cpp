@@ -130,7 +130,8 @@ TEST(MetafileState, PrecisionsOutsideTheProfileStopThePass) {
   const Case cases[] = {
       {"INTEGER PRECISION 32", [](cgmw::Writer& w) { w.integerPrecision(32); }, -1},
       {"INTEGER PRECISION 16", [](cgmw::Writer& w) { w.integerPrecision(16); }, 0},
-      {"VDC TYPE real", [](cgmw::Writer& w) { w.vdcType(1); }, -1},
+      {"VDC TYPE real", [](cgmw::Writer& w) { w.vdcType(1); }, 0},
+      {"VDC TYPE 2", [](cgmw::Writer& w) { w.vdcType(2); }, -1},
       {"INDEX PRECISION 8", [](cgmw::Writer& w) { w.indexPrecision(8); }, -1},
       {"COLOUR PRECISION 32", [](cgmw::Writer& w) { w.colourPrecision(32); }, -1},
       {"COLOUR PRECISION 16", [](cgmw::Writer& w) { w.colourPrecision(16); }, 0},

@@ -348,15 +348,16 @@ TEST_F(CgmRender, RefusesAndFailsWithTheirOwnStatusAndAMessage) {
   const std::string clearText = dir + "clear.cgm";
   const std::string text = "BEGMF 'clear';\nMFVERSION 1;\nENDMF;\n";
   WriteBytes(clearText, std::vector<uint8_t>(text.begin(), text.end()));
-  const std::string realVdc = dir + "real.cgm";
+  // VDC TYPE 2 is neither integer nor real.
+  const std::string badVdc = dir + "badvdc.cgm";
   cgmw::Writer w;
-  w.beginMetafile("REAL");
-  w.vdcType(1);
+  w.beginMetafile("BADVDC");
+  w.vdcType(2);
   w.beginPicture("P1");
   w.beginPictureBody();
   w.endPicture();
   w.endMetafile();
-  WriteBytes(realVdc, w.take());
+  WriteBytes(badVdc, w.take());
   const std::string empty = dir + "empty.cgm";
   WriteBytes(empty, {});
 
@@ -368,7 +369,7 @@ TEST_F(CgmRender, RefusesAndFailsWithTheirOwnStatusAndAMessage) {
   const Case cases[] = {
       {Quoted(clearText) + " -o " + Quoted(dir + "x"), 2, "not a binary metafile"},
       {Quoted(empty) + " -o " + Quoted(dir + "x"), 2, "not a binary metafile"},
-      {Quoted(realVdc) + " -o " + Quoted(dir + "x"), 2, "no picture the interpreter can read"},
+      {Quoted(badVdc) + " -o " + Quoted(dir + "x"), 2, "no picture the interpreter can read"},
       {Quoted(dir + "missing.cgm") + " -o " + Quoted(dir + "x"), 1, "cannot open"},
       {Quoted(book) + " -o " + Quoted(dir + "no\\such\\dir\\x"), 1, "no\\such\\dir\\x-1.png"},
       {Quoted(book) + " -o " + Quoted(dir + "x") + " --picture 4", 1, "no picture 4"},
