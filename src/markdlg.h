@@ -29,6 +29,10 @@ bool AskFindText(HWND owner, std::string& text);
 void CommandAnnotate(HWND main, InstanceState& state);
 void AnnotationEditorOpen(HWND main, InstanceState& state, int page, int y);
 bool AnnotationEditorIsOpen();
+// Before the program ends: an open editor closes as its Close command
+// closes it, asking about a changed note. False when the user goes on
+// editing.
+bool AnnotationEditorClose();
 // The editor's Import: an annotation of any annotation file inserted into
 // `edit` at the caret.
 void AnnotationImport(HWND editor, HWND edit);

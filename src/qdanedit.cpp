@@ -272,6 +272,13 @@ Loaded LoadAnnotation(ant::AntContext& ctx, uint16_t document, uint16_t page, ui
 
 bool AnnotationEditorIsOpen() { return t_editor.open > 0; }
 
+bool AnnotationEditorClose() {
+  if (t_editor.open == 0 || !t_editor.window) return true;
+  if (!MayClose()) return false;
+  t_editor.closeRequested = true;
+  return true;
+}
+
 void AnnotationEditorOpen(HWND main, InstanceState& state, int page, int y) {
   Editor& e = t_editor;
   ant::AntContext* ctx = MarksFileOf(state);

@@ -54,6 +54,7 @@ void CommandOpen(HWND window, InstanceState&) {
 }
 
 void CommandQuit(HWND window, InstanceState&) {
+  if (!AnnotationEditorClose()) return;
   InstanceRelease(window);
   LibrariesRelease(window);
   PostQuitMessage(0);
@@ -210,6 +211,7 @@ LRESULT CALLBACK QDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       RunCommand(window, LOWORD(wParam));
       return 0;
     case WM_CLOSE:
+      if (!AnnotationEditorClose()) return 0;
       LibrariesRelease(window);
       InstanceRelease(window);
       PostQuitMessage(0);

@@ -200,8 +200,20 @@ expect_window_gone "Wiring twice"
 expect_not_in "$(wt menustate "$PUMP")" "Mark/Wiring"
 expect_not_in "$(marks_file_text)" "Wiring"
 
-step "Quit ends the program"
-wt keys "$PUMP" ctrl+q
+step "quitting with a changed note open asks first: Cancel goes on, Discard ends the program"
+wt menu "$PUMP" "Page/Table of Contents"
+wt dblclick-at "$PUMP" 6 600
+wt wait "Long note" 10
+wt keys "Long note" "ctrl+end 'Unsaved.'"
+wt menu "$PUMP" "File/Quit"
+wt wait "Close Annotation" 10
+wt click "Close Annotation" 95
+expect_window_gone "Close Annotation"
+wt wait "Long note" 2
+wt menu "$PUMP" "File/Quit"
+wt wait "Close Annotation" 10
+wt click "Close Annotation" 94
 expect_viewer_ends
+expect_not_in "$(marks_file_text)" "Unsaved."
 
 rm -f "$MARKS_FILE" "${MARKS_FILE%.ANT}.BAK"
