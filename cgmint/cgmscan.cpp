@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "cgmint/cgmread.h"
@@ -222,11 +223,24 @@ std::optional<std::array<int32_t, 4>> fourNumbers(const char* text) {
   return n;
 }
 
+constexpr int32_t kDefaultPagePoints = 792;
+
 ScanResult scanMetafile(ByteSource& src, CgmState& st, bool indexGiven) {
   ScanOutput out(indexGiven);
   if (st.legacy) out.result.pageWidth = out.result.pageHeight = 32767;
   const PassConfig cfg{0, kDefaultBuffer, true, PassKind::Scan};
   out.result.passOk = runPass(src, cfg, st, out, scanTables(st.legacy)) == 0;
+  // A metafile that gives no VDC EXTENT and no page size draws its
+  // default extent (for real VDC the unit square), which says nothing of
+  // a size, on a page 11 inches on its longer side.
+  ScanResult& r = out.result;
+  if (r.pictures > 0 && r.pageWidth == 0 && r.pageHeight == 0) {
+    const int32_t ex = vdcDistance(st.defaults.extent[0].x, st.defaults.extent[1].x);
+    const int32_t ey = vdcDistance(st.defaults.extent[0].y, st.defaults.extent[1].y);
+    const double longer = std::max(std::max(ex, ey), 1);
+    r.pageWidth = static_cast<int32_t>(std::lround(kDefaultPagePoints * (ex / longer)));
+    r.pageHeight = static_cast<int32_t>(std::lround(kDefaultPagePoints * (ey / longer)));
+  }
   return std::move(out.result);
 }
 

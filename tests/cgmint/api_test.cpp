@@ -117,6 +117,30 @@ TEST(CgmScan, WithoutEscapeThePageIsTheLargestExtent) {
   for (int k = 1; k <= 2; ++k) EXPECT_EQ(cgm::picturePosition(r.index, k), f.positions[static_cast<size_t>(k - 1)]);
 }
 
+// Without a VDC EXTENT or a page size the default extent is drawn on a
+// page 11 inches (792 points) on its longer side.
+TEST(CgmScan, WithoutExtentOrEscapeThePageHoldsTheDefaultExtent) {
+  for (int16_t vdcType : {int16_t{0}, int16_t{1}}) {
+    SCOPED_TRACE(vdcType);
+    cgmw::Writer w;
+    w.beginMetafile("NOEXTENT");
+    w.vdcType(vdcType);
+    w.beginPicture("1");
+    w.beginPictureBody();
+    w.endPicture();
+    w.endMetafile();
+    const std::vector<uint8_t> bytes = w.take();
+    cgm::MemorySource source(bytes);
+    cgm::CgmState st;
+    st.reset(false);
+    const cgm::ScanResult r = cgm::scanMetafile(source, st, false);
+    EXPECT_TRUE(r.passOk);
+    EXPECT_EQ(r.pageWidth, 792);
+    EXPECT_EQ(r.pageHeight, 792);
+    EXPECT_EQ(r.extentWidth, 0);
+  }
+}
+
 TEST(CgmScan, FourNumbersNeedsFourDigitRuns) {
   EXPECT_EQ(cgm::fourNumbers("0 0 612 792"), (std::array<int32_t, 4>{0, 0, 612, 792}));
   EXPECT_EQ(cgm::fourNumbers("x=-5,y=7;9/99999999999999"), (std::array<int32_t, 4>{5, 7, 9, 1000000000}));
