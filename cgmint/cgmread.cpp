@@ -16,19 +16,18 @@ uint32_t be(const uint8_t* p, uint32_t n) {
   return v;
 }
 
-// The signed value of n big-endian bytes (n of 1, 2 or 4).
+// The signed value of n big-endian bytes (n of 1 to 4).
 int32_t sbe(const uint8_t* p, uint32_t n) {
   uint32_t v = be(p, n);
   if (n == 1) return static_cast<int8_t>(v);
   if (n == 2) return static_cast<int16_t>(v);
+  if (n == 3) return static_cast<int32_t>(v ^ 0x800000u) - 0x800000;
   return static_cast<int32_t>(v);
 }
 
-// 16 decodes; 8, 24 and 32 are ISO precisions the interpreter refuses.
+// The ISO integer precisions: 8, 16, 24 and 32 bits.
 int16_t integerPrecisionStatus(int16_t precision) {
-  if (precision == 16) return kReadOk;
-  if (precision == 8 || precision == 24 || precision == 32) return E_PREC_NOT_SUPPORTED;
-  return kReadUnknown;
+  return precision == 8 || precision == 16 || precision == 24 || precision == 32 ? kReadOk : kReadUnknown;
 }
 
 int16_t readSigned(Cursor& c, uint32_t bytes, int32_t& out) {
@@ -43,21 +42,19 @@ uint32_t colourBytes(int16_t precision) {
   switch (precision) {
     case 8: return 1;
     case 16: return 2;
+    case 24: return 3;
     case 32: return 4;
     default: return 0;
   }
 }
 
-int16_t colourPrecisionStatus(int16_t precision) {
-  if (colourBytes(precision) != 0) return kReadOk;
-  return precision == 24 ? E_PREC_NOT_SUPPORTED : kReadUnknown;
-}
+int16_t colourPrecisionStatus(int16_t precision) { return colourBytes(precision) != 0 ? kReadOk : kReadUnknown; }
 
 }  // namespace
 
 int16_t readInteger(Cursor& c, int16_t precision, int32_t& out) {
   if (int16_t s = integerPrecisionStatus(precision); s != kReadOk) return s;
-  return readSigned(c, 2, out);
+  return readSigned(c, static_cast<uint32_t>(precision / 8), out);
 }
 
 int16_t readIntegers(Cursor& c, int16_t precision, std::span<int32_t> out) {

@@ -77,6 +77,7 @@ struct MetafileValues {
   char description[128] = {};
   int16_t maxColourIndex = 63;
   ColourExtent extent;
+  bool extentGiven = false;  // by COLOUR VALUE EXTENT
   int16_t codingAnnouncer = 0;
   // FONT LIST names (entries 1 to fontCount - 1); the Win32 font table is
   // built from them.

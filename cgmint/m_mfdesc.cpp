@@ -3,6 +3,7 @@
 // METAFILE DEFAULTS REPLACEMENT is entered by the decoder itself; FONT LIST
 // keeps only the names here (the fonts are made by the Win32 text module).
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <iterator>
 
@@ -85,7 +86,7 @@ int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput
 }
 
 int16_t integerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
-  return storePrecision(length, params, st, &Precisions::integer, {16}, __LINE__);
+  return storePrecision(length, params, st, &Precisions::integer, {8, 16, 24, 32}, __LINE__);
 }
 
 int16_t realPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
@@ -98,15 +99,22 @@ int16_t realPrecision(uint16_t length, const uint8_t* params, CgmState& st, Pass
 }
 
 int16_t indexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
-  return storePrecision(length, params, st, &Precisions::index, {16}, __LINE__);
+  return storePrecision(length, params, st, &Precisions::index, {8, 16, 24, 32}, __LINE__);
 }
 
 int16_t colourPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
-  return storePrecision(length, params, st, &Precisions::colour, {8, 16}, __LINE__);
+  const int16_t result = storePrecision(length, params, st, &Precisions::colour, {8, 16, 24, 32}, __LINE__);
+  // Until COLOUR VALUE EXTENT says otherwise, direct colours run over the
+  // whole range of their precision.
+  if (result == kContinue && !st.mf.extentGiven) {
+    const float top = static_cast<float>(std::ldexp(1.0, st.prec.colour) - 1.0);
+    for (float& max : st.mf.extent.max) max = top;
+  }
+  return result;
 }
 
 int16_t colourIndexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
-  return storePrecision(length, params, st, &Precisions::colourIndex, {8, 16}, __LINE__);
+  return storePrecision(length, params, st, &Precisions::colourIndex, {8, 16, 24, 32}, __LINE__);
 }
 
 int16_t maximumColourIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
@@ -135,6 +143,7 @@ int16_t colourValueExtent(uint16_t length, const uint8_t* params, CgmState& st, 
     st.mf.extent.min[k] = static_cast<float>(lo[k]);
     st.mf.extent.max[k] = static_cast<float>(hi[k]);
   }
+  st.mf.extentGiven = true;
   return kContinue;
 }
 

@@ -25,14 +25,15 @@ TEST(Readers, StatusTellsUnknownFromUnsupportedFromShort) {
   };
   const Case cases[] = {
       {"integer 16", [](cgm::Cursor& c) { int32_t v; return cgm::readInteger(c, 16, v); }, 0},
-      {"integer 32", [](cgm::Cursor& c) { int32_t v; return cgm::readInteger(c, 32, v); }, 321},
+      {"integer 32 short", [](cgm::Cursor& c) { int32_t v; return cgm::readInteger(c, 32, v); }, -28},
       {"integer 12", [](cgm::Cursor& c) { int32_t v; return cgm::readInteger(c, 12, v); }, -1},
       {"vdc unsupported", [](cgm::Cursor& c) { int32_t v; return cgm::readVdc(c, cgm::kVdcUnsupported, v); }, 321},
       {"vdc format 9", [](cgm::Cursor& c) { int32_t v; return cgm::readVdc(c, 9, v); }, -1},
       {"real floating short", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {0, 9, 23}, v); }, -28},
       {"real 24 bits", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {0, 12, 12}, v); }, -1},
       {"real 16.16 short", [](cgm::Cursor& c) { Fixed v; return cgm::readReal(c, {1, 16, 16}, v); }, -28},
-      {"colour index 24", [](cgm::Cursor& c) { uint32_t v; return cgm::readColourIndex(c, 24, v); }, 321},
+      {"colour index 24 short", [](cgm::Cursor& c) { uint32_t v; return cgm::readColourIndex(c, 24, v); }, -28},
+      {"colour index 12", [](cgm::Cursor& c) { uint32_t v; return cgm::readColourIndex(c, 12, v); }, -1},
       {"direct colour short", [](cgm::Cursor& c) { uint32_t v[3]; return cgm::readDirectColour(c, 8, v); }, -28},
       {"point short", [](cgm::Cursor& c) { cgm::VdcPoint p; return cgm::readPoint(c, cgm::kVdc16, p); }, -28},
   };
@@ -94,6 +95,31 @@ TEST(Readers, RealVdcAndRealsAtEveryPrecision) {
   EXPECT_EQ(cgm::shiftForRealExtent(0), 20);
   EXPECT_EQ(cgm::shiftForRealExtent(1), 19);
   EXPECT_EQ(cgm::shiftForRealExtent(1e300), -100);
+}
+
+TEST(Readers, IntegersAndColourIndexesAtEveryPrecision) {
+  struct Case {
+    int16_t precision;
+    Bytes bytes;
+    int32_t value;
+  } cases[] = {{8, {0xFE}, -2},
+               {16, {0xFF, 0xFE}, -2},
+               {24, {0xFF, 0xFF, 0xFE}, -2},
+               {24, {0x7F, 0xFF, 0xFF}, 8388607},
+               {32, {0x80, 0x00, 0x00, 0x00}, INT32_MIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.precision);
+    cgm::Cursor cur = cursor(c.bytes);
+    int32_t v = 0;
+    ASSERT_EQ(cgm::readInteger(cur, c.precision, v), 0);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(cur.remaining(), 0u);
+  }
+  const Bytes three = {0x01, 0x02, 0x03};
+  cgm::Cursor cur = cursor(three);
+  uint32_t index = 0;
+  ASSERT_EQ(cgm::readColourIndex(cur, 24, index), 0);
+  EXPECT_EQ(index, 0x010203u);
 }
 
 TEST(Readers, SignedValuesAtEveryVdcPrecision) {

@@ -128,14 +128,16 @@ TEST(MetafileState, PrecisionsOutsideTheProfileStopThePass) {
     int16_t result;
   };
   const Case cases[] = {
-      {"INTEGER PRECISION 32", [](cgmw::Writer& w) { w.integerPrecision(32); }, -1},
+      {"INTEGER PRECISION 32", [](cgmw::Writer& w) { w.integerPrecision(32); }, 0},
+      {"INTEGER PRECISION 12", [](cgmw::Writer& w) { w.integerPrecision(12); }, -1},
       {"INTEGER PRECISION 16", [](cgmw::Writer& w) { w.integerPrecision(16); }, 0},
       {"VDC TYPE real", [](cgmw::Writer& w) { w.vdcType(1); }, 0},
       {"VDC TYPE 2", [](cgmw::Writer& w) { w.vdcType(2); }, -1},
-      {"INDEX PRECISION 8", [](cgmw::Writer& w) { w.indexPrecision(8); }, -1},
-      {"COLOUR PRECISION 32", [](cgmw::Writer& w) { w.colourPrecision(32); }, -1},
+      {"INDEX PRECISION 8", [](cgmw::Writer& w) { w.indexPrecision(8); }, 0},
+      {"COLOUR PRECISION 32", [](cgmw::Writer& w) { w.colourPrecision(32); }, 0},
+      {"COLOUR PRECISION 4", [](cgmw::Writer& w) { w.colourPrecision(4); }, -1},
       {"COLOUR PRECISION 16", [](cgmw::Writer& w) { w.colourPrecision(16); }, 0},
-      {"COLOUR INDEX PRECISION 24", [](cgmw::Writer& w) { w.colourIndexPrecision(24); }, -1},
+      {"COLOUR INDEX PRECISION 24", [](cgmw::Writer& w) { w.colourIndexPrecision(24); }, 0},
       {"MAXIMUM COLOUR INDEX 256", [](cgmw::Writer& w) { w.colourIndexPrecision(16).maximumColourIndex(256); }, -1},
       {"MAXIMUM COLOUR INDEX 255", [](cgmw::Writer& w) { w.maximumColourIndex(255); }, 0},
       {"VDC INTEGER PRECISION 24", [](cgmw::Writer& w) { w.beginPicture("p").vdcIntegerPrecision(24).endPicture(); },
