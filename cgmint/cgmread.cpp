@@ -154,6 +154,7 @@ uint32_t vdcSize(int16_t vdcFormat) {
   switch (vdcKind(vdcFormat)) {
     case kVdc8: return 1;
     case kVdc16: return 2;
+    case kVdc24: return 3;
     case kVdc32:
     case kVdcFixed32:
     case kVdcFloat32: return 4;

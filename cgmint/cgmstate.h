@@ -36,6 +36,7 @@ constexpr int16_t kVdcFixed64 = 4;  // 32 and 32
 constexpr int16_t kVdcUnsupported = 5;
 constexpr int16_t kVdcFloat32 = 6;
 constexpr int16_t kVdcFloat64 = 7;
+constexpr int16_t kVdc24 = 8;
 constexpr int kRealVdcSpan = 20;  // log2 of the units a real VDC extent spans
 constexpr int16_t vdcKind(int16_t format) { return static_cast<int16_t>(format & 0xFF); }
 constexpr int vdcShift(int16_t format) { return static_cast<int8_t>(static_cast<uint16_t>(format) >> 8); }

@@ -13,6 +13,7 @@ constexpr int16_t vdcFormatOf(int32_t bits) {
   switch (bits) {
     case 8: return kVdc8;
     case 16: return kVdc16;
+    case 24: return kVdc24;
     case 32: return kVdc32;
     default: return kVdcUnsupported;
   }

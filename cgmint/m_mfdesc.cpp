@@ -71,7 +71,12 @@ int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput
   // extent, the unit square, spans 2^20 units until VDC EXTENT says more.
   for (PictureValues* pv : {&st.cur, &st.defaults}) {
     if (type == 0) {
-      pv->vdcFormat = pv->vdcIntegerPrecision == 8 ? kVdc8 : (pv->vdcIntegerPrecision == 32 ? kVdc32 : kVdc16);
+      switch (pv->vdcIntegerPrecision) {
+        case 8: pv->vdcFormat = kVdc8; break;
+        case 24: pv->vdcFormat = kVdc24; break;
+        case 32: pv->vdcFormat = kVdc32; break;
+        default: pv->vdcFormat = kVdc16; break;
+      }
       continue;
     }
     const int16_t kind = realKind(pv->vdcReal);

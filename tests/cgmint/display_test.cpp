@@ -171,7 +171,7 @@ TEST(DisplayPass, LargePolygonsAndCellArraysAreDrawn) {
 TEST(DisplayPass, AFailedPictureIsDroppedAndTheNextOneStillShows) {
   Display d;
   cgmw::Writer w = pictureStart("bad");
-  w.vdcIntegerPrecision(24);  // refused: the pass fails
+  w.vdcIntegerPrecision(12);  // refused: the pass fails
   w.profile().vdcBits = 16;
   w.endPicture();
   const auto second = static_cast<uint32_t>(w.size());

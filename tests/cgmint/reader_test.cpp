@@ -131,6 +131,7 @@ TEST(Readers, SignedValuesAtEveryVdcPrecision) {
   const Case cases[] = {
       {cgm::kVdc8, {0xFF, 0x7F}, {-1, 127}},
       {cgm::kVdc16, {0x80, 0x00, 0x00, 0x05}, {-32768, 5}},
+      {cgm::kVdc24, {0xFE, 0x79, 0x60, 0x01, 0x86, 0xA0}, {-100000, 100000}},
       {cgm::kVdc32, {0xFF, 0xFE, 0x79, 0x60, 0x00, 0x01, 0x86, 0xA0}, {-100000, 100000}},
   };
   for (const Case& c : cases) {

@@ -141,6 +141,8 @@ TEST(MetafileState, PrecisionsOutsideTheProfileStopThePass) {
       {"MAXIMUM COLOUR INDEX 256", [](cgmw::Writer& w) { w.colourIndexPrecision(16).maximumColourIndex(256); }, -1},
       {"MAXIMUM COLOUR INDEX 255", [](cgmw::Writer& w) { w.maximumColourIndex(255); }, 0},
       {"VDC INTEGER PRECISION 24", [](cgmw::Writer& w) { w.beginPicture("p").vdcIntegerPrecision(24).endPicture(); },
+       0},
+      {"VDC INTEGER PRECISION 12", [](cgmw::Writer& w) { w.beginPicture("p").vdcIntegerPrecision(12).endPicture(); },
        -1},
       {"VDC INTEGER PRECISION 8", [](cgmw::Writer& w) { w.beginPicture("p").vdcIntegerPrecision(8).endPicture(); },
        0},
