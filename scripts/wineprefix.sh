@@ -103,6 +103,16 @@ wineboot -u >/dev/null 2>&1 || true
 if lpstat -p PDF >/dev/null 2>&1; then
   wine reg add 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows' /v device \
     /d 'PDF,wineps.drv,CUPS:PDF' /f >/dev/null 2>&1
+  # Wine's PostScript driver cannot embed the CFF-outlined URW faces that
+  # the Windows faces resolve to here (it prints their text blank, or fails
+  # inside the driver), so the queue is given the font substitution table a
+  # PostScript printer has on Windows: the three faces of the font mapping
+  # print in the printer's own Times, Helvetica and Courier, whose metrics
+  # the URW faces share.
+  SUBST='HKLM\System\CurrentControlSet\Control\Print\Printers\PDF\PrinterDriverData\FontSubTable'
+  for pair in 'Times New Roman=Times' 'Arial=Helvetica' 'Courier New=Courier'; do
+    wine reg add "$SUBST" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+  done
 fi
 wineserver -w
 write_font_mapping

@@ -79,7 +79,9 @@ int PrintDocument(HINSTANCE instance, const prt::PrintCommand& command) {
   if (!main) return Fail("the viewer could not start");
   InstanceGlobals& inst = Instance();
   const std::string directory = WithBackslash(command.library);
+  // As the document selection box sets them when a directory is chosen.
   std::strncpy(inst.libraryDirectory, directory.c_str(), sizeof inst.libraryDirectory - 1);
+  std::strncpy(inst.dialogDirectory, directory.c_str(), sizeof inst.dialogDirectory - 1);
   int slot = -1;
   HGLOBAL library = LibraryOpen(0, &slot);
   std::vector<std::string> numbers;
