@@ -53,6 +53,12 @@ HMETAFILE RecordArea(ViewData& view, const CopyArea& area) {
   // in a one-slot cache, for the metafile, and frees it again.
   if (view.releaseObjects) view.releaseObjects(view.cacheSize, view.cache, view.userData);
   HGLOBAL slot[1] = {nullptr};
+  // A metafile has no resolution of its own: the interpreter measures the
+  // picture's text on the view's window, which the page query (asked not to
+  // build anything) makes known to it.
+  if (view.pageQuery)
+    view.pageQuery(area.page, 1, slot, view.userData, view.window, nullptr, view.axis[kHorizontal].pageSize,
+                   view.axis[kVertical].pageSize, 0, view.overlay, 0);
   const RECT clip = {area.left, area.top, area.left + area.width, area.top + area.height};
   view.drawPage(area.page, 1, slot, view.userData, meta, &clip, view.axis[kHorizontal].pageSize,
                 view.axis[kVertical].pageSize, view.overlay, kViewModeMetafile, 0);

@@ -406,10 +406,14 @@ bool MarqueeEvent(ViewData& view, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
+    case WM_MBUTTONUP: {
       if (wParam & MK_SHIFT) return false;
+      // The release point ends the rectangle even when no move reported it.
+      const POINT point = PointOf(lParam);
+      if (m->dragging && m->shown && OnPage(view, point, false)) MouseMove(view, *m, point);
       ButtonUp(view, *m, false);
       return true;
+    }
     case WM_NCLBUTTONUP:
     case WM_NCRBUTTONUP:
     case WM_NCMBUTTONUP:

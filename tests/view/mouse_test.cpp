@@ -76,6 +76,12 @@ TEST_F(MouseTest, ADragDrawsMovingEdgesThatAClickTakesAway) {
   EXPECT_EQ(VW_HAS_SELECTION(window_), 0);
   EXPECT_EQ(marked(true, 20, 50, 150, page), 0);
   EXPECT_EQ(marked(false, 150, 20, 100, page), 0);
+
+  // The next drag starts where its button goes down.
+  drag(20, 40, 120, 140);
+  EXPECT_EQ(VW_HAS_SELECTION(window_), 1);
+  EXPECT_GT(marked(true, 40, 20, 120, page), 50);
+  EXPECT_EQ(marked(true, 60, 125, 150, page), 0);
 }
 
 TEST_F(MouseTest, NoMarqueeStartsBetweenPagesOrWithShift) {

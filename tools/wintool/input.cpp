@@ -183,16 +183,17 @@ void DoubleClickAt(HWND window, POINT client, bool right) {
 void DragAt(HWND window, POINT from, POINT to) {
   if (IsWindowEnabled(window)) BringToFront(window);
   MovePointer(window, from);
-  Buttons(window, from, {MOUSEEVENTF_LEFTDOWN});
-  Settle(window);
-  // The pointer goes there in steps, as a hand moves it, each handled
-  // before the next.
+  // The press and the release carry their position themselves, so that
+  // neither can land where the pointer was a step before.
+  Buttons(window, from, {MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN});
+  // The pointer goes there in steps, as a hand moves it. The program counts
+  // as busy while the button is held, so the steps are not waited for; its
+  // input queue keeps them in order before the release.
   constexpr int kSteps = 8;
   for (int i = 1; i <= kSteps; ++i) {
     const POINT at{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
     MovePointer(window, at);
-    Settle(window);
   }
-  Buttons(window, to, {MOUSEEVENTF_LEFTUP});
+  Buttons(window, to, {MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP});
   WaitReleased(window);
 }

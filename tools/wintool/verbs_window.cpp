@@ -105,7 +105,7 @@ int VerbProfile(const Args& args) {
 // and size, the enhanced metafile's frame (both in hundredths of a
 // millimetre). With a file, the enhanced metafile is played into a white
 // bitmap at the screen's resolution and saved as PNG, so that a journey can
-// compare it with the area it came from.
+// compare it with the area it came from, and saved itself beside it (.emf).
 int VerbClipboard(const Args& args) {
   if (!OpenClipboard(nullptr)) throw StepFailure{"the clipboard cannot be opened"};
   struct Closer {
@@ -136,6 +136,9 @@ int VerbClipboard(const Args& args) {
   const int width = static_cast<int>((header.rclFrame.right - header.rclFrame.left) * perInchX / 2540 + 1);
   const int height = static_cast<int>((header.rclFrame.bottom - header.rclFrame.top) * perInchY / 2540 + 1);
   const std::string size = SavePicture(enhanced, width, height, args[0]);
+  // The picture itself goes beside the PNG, for a closer look at its records.
+  const std::string emf = args[0].substr(0, args[0].rfind('.')) + ".emf";
+  if (HENHMETAFILE copy = CopyEnhMetaFileA(enhanced, emf.c_str())) DeleteEnhMetaFile(copy);
   std::printf("saved the enhanced metafile (%s) to %s\n", size.c_str(), args[0].c_str());
   return 0;
 }
