@@ -52,6 +52,13 @@ expect_menu "$PUMP" grayed "Edit/Copy"
 edge=$(wt colours "$PUMP" 120 230 360 1)
 [ "$(printf '%s\n' "$edge" | wc -l)" = 1 ] || fail "the edge is still drawn: $edge"
 
+step "the next drag marks a new area from where it starts"
+wt drag "$PUMP" 120 400 400 600
+expect_menu "$PUMP" enabled "Edit/Copy"
+expect_in "$(wt colours "$PUMP" 130 400 260 1)" "000000"
+wt click-at "$PUMP" 300 500
+expect_menu "$PUMP" grayed "Edit/Copy"
+
 step "a double click zooms to 400 percent keeping the clicked point in place"
 wt dblclick-at "$PUMP" 300 265
 expect_menu "$PUMP" grayed "Page/Zoom In"

@@ -173,8 +173,10 @@ void ClickAt(HWND window, POINT client) {
 void DoubleClickAt(HWND window, POINT client, bool right) {
   if (IsWindowEnabled(window)) BringToFront(window);
   MovePointer(window, client);
-  const DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  const DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  // Each event carries its position, so that none lands where the pointer
+  // was before.
+  const DWORD down = MOUSEEVENTF_MOVE | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  const DWORD up = MOUSEEVENTF_MOVE | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
   // Both clicks go in one batch, well inside the double-click time.
   Buttons(window, client, {down, up, down, up});
   WaitReleased(window);
