@@ -76,6 +76,26 @@
 #define IDS_NOMATCH_NUMBERS 482
 #define IDS_NOMATCH_LIMITS 483
 
+// The clipboard copy's boxes.
+#define IDS_CLIP_CAPTION 490   // "CLIPBOARD ERROR"
+#define IDS_CLIP_INVALID 491
+#define IDS_CLIP_OPEN 492
+#define IDS_CLIP_MEMORY 493
+
+// Printing: message N of the print dialog and engine is string
+// IDS_PRINT_MESSAGE + N; the spooler's results and the captions follow.
+#define IDS_PRINT_MESSAGE 3000
+#define IDS_PRINT_CAPTION 2900          // "PRINT ERROR"
+#define IDS_PRINT_STOPPED_CAPTION 2901  // "PRINTING STOPPED"
+#define IDS_PRINT_TERMINATED 2902
+#define IDS_PRINT_SPOOL_ABORTED 2903    // -3
+#define IDS_PRINT_SPOOL_MEMORY 2904     // -5
+#define IDS_PRINT_SPOOL_DISK 2905       // -4
+#define IDS_PRINT_SPOOL_ABORTING 2906   // -2
+#define IDS_PRINT_SPOOL_GENERAL 2907    // -1
+#define IDS_PRINT_SPOOL_OTHER 2908
+#define IDS_PRINT_NOSTART 2909
+
 // Menu commands.
 #define CMD_ABOUT 200
 #define CMD_OPEN 257
@@ -238,3 +258,14 @@
 #define CMD_AN_CLEAR 205
 #define CMD_AN_FIND 301
 #define CMD_AN_FINDNEXT 302
+// Controls of the print dialog and its progress box.
+#define IDC_PRT_ALL 30
+#define IDC_PRT_FROM 31
+#define IDC_PRT_FIRST 32
+#define IDC_PRT_LAST 33
+#define IDC_PRT_TOTAL 34
+#define IDC_PRT_CHAPTERS 35
+#define IDC_PRT_COPIES 36
+#define IDC_PRT_PRINTER 37
+#define IDC_PRT_HELP 38
+#define IDC_PRTABORT_PAGE 5

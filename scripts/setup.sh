@@ -16,7 +16,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   wine wine64
   xvfb x11-utils xdotool imagemagick
-  cups cups-bsd printer-driver-cups-pdf
+  cups cups-bsd printer-driver-cups-pdf libcups2 poppler-utils
   fonts-urw-base35 fonts-liberation2 fonts-wine fontconfig
 "
 
@@ -40,4 +40,5 @@ if [ -n "$missing" ]; then
   $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
+"$(dirname "$0")/cups.sh"
 "$(dirname "$0")/wineprefix.sh" "$BUILD_DIR"

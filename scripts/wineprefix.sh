@@ -9,7 +9,7 @@ BUILD_DIR=${1:-build}
 mkdir -p "$BUILD_DIR"
 PREFIX=$(cd "$BUILD_DIR" && pwd)/wineprefix
 STAMP="$PREFIX/.brisel-prefix-ready"
-SETTINGS_VERSION=3
+SETTINGS_VERSION=4
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 # The viewer's font mapping goes into WIN.INI as the installer puts it there
@@ -95,6 +95,25 @@ ZapfChancery=Z003
 FACES
 } > "$REG"
 wine regedit /S "$(winepath -w "$REG")" >/dev/null 2>&1
+# Wine lists the CUPS queues through libcups when the prefix is updated;
+# the PDF queue of scripts/cups.sh becomes the default printer, the WIN.INI
+# [windows] device that File > Print prints to. Wine keeps that section of
+# WIN.INI in the registry.
+wineboot -u >/dev/null 2>&1 || true
+if lpstat -p PDF >/dev/null 2>&1; then
+  wine reg add 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows' /v device \
+    /d 'PDF,wineps.drv,CUPS:PDF' /f >/dev/null 2>&1
+  # Wine's PostScript driver cannot embed the CFF-outlined URW faces that
+  # the Windows faces resolve to here (it prints their text blank, or fails
+  # inside the driver), so the queue is given the font substitution table a
+  # PostScript printer has on Windows: the three faces of the font mapping
+  # print in the printer's own Times, Helvetica and Courier, whose metrics
+  # the URW faces share.
+  SUBST='HKLM\System\CurrentControlSet\Control\Print\Printers\PDF\PrinterDriverData\FontSubTable'
+  for pair in 'Times New Roman=Times' 'Arial=Helvetica' 'Courier New=Courier'; do
+    wine reg add "$SUBST" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+  done
+fi
 wineserver -w
 write_font_mapping
 echo "$SETTINGS_VERSION" > "$STAMP"

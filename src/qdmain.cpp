@@ -159,7 +159,7 @@ void Cascade(HWND window) {
 
 void SetFreeMemoryProbe(FreeMemoryFn probe) { g_freeMemory = probe ? probe : SystemFreeMemory; }
 
-HWND InstanceStart(HINSTANCE instance, int showCommand) {
+HWND InstanceStart(HINSTANCE instance, int showCommand, bool hidden) {
   InstanceGlobals& inst = Instance();
   inst = InstanceGlobals{};
   inst.instance = instance;
@@ -203,9 +203,11 @@ HWND InstanceStart(HINSTANCE instance, int showCommand) {
   state.mainWindow = window;
   inst.mainWindow = window;
 
-  Cascade(window);
-  ShowWindow(window, showCommand);
-  UpdateWindow(window);
+  if (!hidden) {
+    Cascade(window);
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+  }
 
   if (HMENU system = GetSystemMenu(window, FALSE)) {
     AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
@@ -225,7 +227,7 @@ HWND InstanceStart(HINSTANCE instance, int showCommand) {
     SetInstanceCount(window, first ? 1 : InstanceCount(window) + 1);
   }
 
-  AboutShow(window);
+  if (!hidden) AboutShow(window);
 
   MeasureDisplay(window, state);
   inst.helpTopic = 1;

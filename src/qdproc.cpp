@@ -8,6 +8,7 @@
 #include "src/markdlg.h"
 #include "src/marks.h"
 #include "src/navigate.h"
+#include "src/print.h"
 #include "src/qderror.h"
 #include "src/searchdlg.h"
 #include "src/shared.h"
@@ -102,6 +103,12 @@ void CommandHelp(HWND window, InstanceState&) { HelpShow(window, Instance().help
 
 void CommandDocumentSearch(HWND window, InstanceState&) { DocumentSearchShow(window); }
 
+void CommandCopy(HWND window, InstanceState& state) {
+  if (state.pageView) VW_COPY(window, state.pageView);
+}
+
+void CommandPrint(HWND window, InstanceState&) { PrintShow(window); }
+
 // Commands whose dialogs and engines arrive with later modules.
 void CommandPending(HWND, InstanceState&) {}
 
@@ -120,9 +127,9 @@ constexpr Command kCommands[] = {
     {CMD_PREVDOC, CommandNextDocument, true},
     {CMD_INFO, CommandInformation, true},
     {CMD_HELP, CommandHelp, true},
-    {CMD_PRINT, CommandPending, false},
+    {CMD_PRINT, CommandPrint, true},
     {CMD_QUIT, CommandQuit, true},
-    {CMD_COPY, CommandPending, false},
+    {CMD_COPY, CommandCopy, true},
     {CMD_PREFACE, CommandPreface, true},
     {CMD_TOC, CommandContents, true},
     {CMD_APPENDIX, CommandAppendix, true},
@@ -173,9 +180,8 @@ void OnMouseMove(LPARAM lParam) {
 
 void OnButtonUp(HWND window) {
   t_mouseButtonDown = false;
-  // Copy is available exactly when the page view holds a selection; there
-  // is none until the view and its marquee exist.
-  MenuItemSet(window, CMD_COPY, false);
+  // Copy is available exactly when the page view holds a selection.
+  MenuItemSet(window, CMD_COPY, VW_HAS_SELECTION(window) != 0);
 }
 
 void OnDoubleClick(HWND window) {

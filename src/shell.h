@@ -9,8 +9,9 @@
 // Start-up of one instance on the calling thread, up to the message loop.
 // Returns the main window, or null after reporting why start-up failed.
 // `first` is true for the instance that registers the window classes and
-// allocates the table of open libraries.
-HWND InstanceStart(HINSTANCE instance, int showCommand);
+// allocates the table of open libraries. A `hidden` instance (printing from
+// the command line) keeps its main window hidden and shows no About box.
+HWND InstanceStart(HINSTANCE instance, int showCommand, bool hidden = false);
 // The message loop with the accelerator table; returns the quit code.
 int InstanceMessageLoop();
 // Start-up and message loop: the whole life of an instance.

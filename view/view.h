@@ -18,8 +18,10 @@ constexpr int kViewCacheSize = 6;
 constexpr int kViewDefaultLineStep = 12;
 constexpr int kViewDefaultPageWidth = 612;
 constexpr int kViewDefaultPageHeight = 792;
-// Device kind passed to pfnDrawPage when drawing on the screen.
+// Device kinds passed to pfnDrawPage: the screen, a printer, a metafile.
 constexpr int kViewModeScreen = 0;
+constexpr int kViewModePrinter = 2;
+constexpr int kViewModeMetafile = 4;
 // A margin bottom at or above this means the whole page height.
 constexpr int kViewMarginFullHeight = 32000;
 
@@ -87,6 +89,9 @@ int VW_GET_SCALE(ViewHandle view, int fallback);
 // the top left of the drawing area. Returns 0.
 int VW_GOTO(ViewHandle view, int page, int x, int y);
 
+// The page shown at the top left of the drawing area; 0 for a null view.
+int VW_FIRST_PAGE(ViewHandle view);
+
 // value x zoom and value / zoom, rounded; the value itself for a null view.
 int VW_TO_VIEW(ViewHandle view, int value);
 int VW_TO_PAGE(ViewHandle view, int value);
@@ -99,6 +104,15 @@ intptr_t VW_QUERY_PAGE(ViewHandle view, int page, int mode);
 // Moves `rect` from pixels relative to the top left of `page` to window
 // coordinates. Returns 0, or -1 when the record cannot be locked.
 int VW_PAGE_TO_WINDOW(ViewHandle view, int page, RECT* rect);
+
+// 1 when the window's marquee is shown and can be drawn, else 0 (also for a
+// window without a marquee record).
+int VW_HAS_SELECTION(HWND window);
+
+// Puts the page area inside the window's marquee on the clipboard as a
+// metafile picture drawn again through pfnDrawPage, and as an enhanced
+// metafile; failures are shown in a "CLIPBOARD ERROR" box.
+void VW_COPY(HWND window, ViewHandle view);
 
 // The view's window procedure.
 LRESULT CALLBACK VW_HANDLEMS_EVENT(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -104,6 +104,15 @@ void LayoutChildren(ViewData& view);
 // The zoom steps after the factor and extent are set (viewscal).
 void ApplyZoom(ViewData& view);
 void FitWidth(ViewData& view);
+// Sets the zoom factor, the scaled page extent and the line steps per page,
+// leaving the scroll positions to the caller.
+void SetZoomFactor(ViewData& view, Fixed zoom);
+// After a change of zoom: the callbacks drop what they built for the old
+// one and take the new page extent; the window is repainted.
+void RebuildForZoom(ViewData& view);
+// VW_GOTO on a locked record: (x, y) pixels from the top left of `page`
+// come to the top left of the drawing area.
+void GoToPagePosition(ViewData& view, int page, int x, int y);
 
 // Paints the visible pages that meet `area` into `dc` (viewpant). Returns
 // the first visible page number.

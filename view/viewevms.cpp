@@ -121,6 +121,7 @@ void OnSize(ViewData& view) {
 }
 
 void OnPaint(ViewData& view) {
+  MarqueeBeforePaint(view);
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(view.window, &paint);
   int page = 0;
@@ -131,6 +132,7 @@ void OnPaint(ViewData& view) {
   }
   EndPaint(view.window, &paint);
   if (dc) WriteStatusText(view, page);
+  MarqueeAfterPaint(view);
 }
 
 void OnKey(ViewData& view, WPARAM key) {

@@ -67,12 +67,7 @@ void ApplyZoom(ViewData& view) {
     a.position = RescalePosition(a.position, oldLast, Overhang(a, AxisPageCount(view, axis)));
   }
   RecomputeScrollBars(view);
-  if (view.releaseObjects) view.releaseObjects(view.cacheSize, view.cache, view.userData);
-  const RECT& e = view.scaledExtent;
-  if (view.setTransform)
-    view.setTransform(view.userData, view.cacheSize, view.cache, e.left, e.top, e.right, e.bottom, kFixedOne);
-  InvalidateRect(view.window, nullptr, TRUE);
-  view.pageShown = -1;
+  RebuildForZoom(view);
 }
 
 void FitWidth(ViewData& view) {
@@ -112,22 +107,49 @@ int VW_GET_SCALE(ViewHandle handle, int fallback) {
   return percent > 0 ? percent : fallback;
 }
 
-int VW_GOTO(ViewHandle handle, int page, int x, int y) {
-  if (!handle) return 0;
-  ViewLock view = LockView(handle, kErrLockScale, kFnGoto, __LINE__, kModule);
-  if (!view) return 0;
-  ScrollAxis& v = view->axis[kVertical];
-  ScrollAxis& h = view->axis[kHorizontal];
+void GoToPagePosition(ViewData& view, int page, int x, int y) {
+  ScrollAxis& v = view.axis[kVertical];
+  ScrollAxis& h = view.axis[kHorizontal];
   const int32_t oldPosition[2] = {h.position, v.position};
   int64_t vertical = (static_cast<int64_t>(page - 1) * v.linesPerPage) >> 16;
   vertical += y != 0 ? std::llround(static_cast<double>(y) / v.lineStep) : 1;
   v.position = static_cast<int32_t>(std::clamp<int64_t>(vertical, 0, INT32_MAX));
   h.position = x != 0 ? ClampInt(static_cast<double>(x) / h.lineStep) : 0;
-  RecomputeScrollBars(*view);
+  RecomputeScrollBars(view);
   for (int axis : {kHorizontal, kVertical})
-    MarqueeBeforeScroll(*view, axis, view->axis[axis].position - oldPosition[axis]);
-  InvalidateRect(view->window, nullptr, TRUE);
+    MarqueeBeforeScroll(view, axis, view.axis[axis].position - oldPosition[axis]);
+  InvalidateRect(view.window, nullptr, TRUE);
+}
+
+void SetZoomFactor(ViewData& view, Fixed zoom) {
+  view.zoom = zoom;
+  SetScaledExtent(view, zoom);
+  RefreshAxisSizes(view);
+  for (int axis : {kHorizontal, kVertical})
+    view.axis[axis].linesPerPage = LinesPerPage(view.axis[axis].pageSize, view.axis[axis].lineStep);
+}
+
+void RebuildForZoom(ViewData& view) {
+  if (view.releaseObjects) view.releaseObjects(view.cacheSize, view.cache, view.userData);
+  const RECT& e = view.scaledExtent;
+  if (view.setTransform)
+    view.setTransform(view.userData, view.cacheSize, view.cache, e.left, e.top, e.right, e.bottom, kFixedOne);
+  InvalidateRect(view.window, nullptr, TRUE);
+  view.pageShown = -1;
+}
+
+int VW_GOTO(ViewHandle handle, int page, int x, int y) {
+  if (!handle) return 0;
+  ViewLock view = LockView(handle, kErrLockScale, kFnGoto, __LINE__, kModule);
+  if (!view) return 0;
+  GoToPagePosition(*view, page, x, y);
   return 0;
+}
+
+int VW_FIRST_PAGE(ViewHandle handle) {
+  if (!handle) return 0;
+  ViewLock view = LockView(handle, kErrLockScale, kFnGoto, __LINE__, kModule);
+  return view ? FirstVisiblePageNumber(*view) : 0;
 }
 
 int VW_TO_VIEW(ViewHandle handle, int value) {

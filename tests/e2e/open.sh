@@ -60,8 +60,8 @@ expect_window_gone "Document selection"
 wt wait "$ELEC" 1
 expect_text "$ELEC" 3 "Page 3 / TOC - Page 1"
 
-step "a document with a keyword index can be searched; Print stays grayed until it works"
-expect_menu "$ELEC" grayed "File/Print..."
+step "a document with a keyword index can be searched, and printed"
+expect_menu "$ELEC" enabled "File/Print..."
 expect_menu "$ELEC" enabled "Search/Document Search..."
 expect_menu "$ELEC" grayed "Search/Next Page Found"
 

@@ -92,20 +92,20 @@ TEST_F(MainWindow, StartsWithCaptionStateAndNoDocumentMenu) {
 
 TEST_F(MainWindow, DocumentOpenEnablesByPartsAndChapters) {
   OpenDocumentMenus();
-  for (UINT id : {CMD_INFO, CMD_NORMAL, CMD_MICROFILM, CMD_ZOOMIN, CMD_ZOOMOUT, CMD_ABSPAGE, CMD_PREFACE, CMD_TOC,
-                  CMD_CHAPPAGE})
+  for (UINT id : {CMD_INFO, CMD_PRINT, CMD_NORMAL, CMD_MICROFILM, CMD_ZOOMIN, CMD_ZOOMOUT, CMD_ABSPAGE, CMD_PREFACE,
+                  CMD_TOC, CMD_CHAPPAGE})
     EXPECT_TRUE(Enabled(id)) << id;
   for (UINT id : {CMD_GLOSSARY, CMD_APPENDIX, CMD_INDEX, CMD_COPY, CMD_DOCSEARCH, CMD_NEXTFOUND})
     EXPECT_FALSE(Enabled(id)) << id;
 }
 
-// Print has no dialog yet: whatever would enable it, its item stays grayed
-// and its key does nothing. Document Search follows its document.
+// Marks... has no dialog yet: whatever would enable it, its item stays
+// grayed and its key does nothing. Document Search follows its document.
 TEST_F(MainWindow, CommandsNotBuiltYetStayGrayed) {
   state_->documentSearchAvailable = 1;
   OpenDocumentMenus();
   EXPECT_TRUE(Enabled(CMD_DOCSEARCH)) << "a document with a keyword index can be searched";
-  for (UINT id : {CMD_PRINT}) {
+  for (UINT id : {CMD_MARKS}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(CommandReady(id));
     EXPECT_FALSE(Enabled(id));

@@ -17,9 +17,10 @@ Recorder& Of(void* userData) { return *static_cast<Recorder*>(userData); }
 
 intptr_t DrawPage(int page, int cacheSize, HGLOBAL* cache, void* userData, HDC dc, const RECT* clip,
                   int width, int height, PfnOverlay, int mode, int) {
-  EXPECT_EQ(cacheSize, kViewCacheSize);
+  // The screen draws through the view's cache; a copy or a printed page
+  // through a cache of its own single slot.
+  EXPECT_EQ(cacheSize, mode == kViewModeScreen ? kViewCacheSize : 1);
   EXPECT_NE(cache, nullptr);
-  EXPECT_EQ(mode, kViewModeScreen);
   POINT origin;
   GetViewportOrgEx(dc, &origin);
   RECT box;
@@ -28,7 +29,7 @@ intptr_t DrawPage(int page, int cacheSize, HGLOBAL* cache, void* userData, HDC d
   Recorder& r = Of(userData);
   RECT clipClient = *clip;
   OffsetRect(&clipClient, origin.x, origin.y);
-  r.draws.push_back({page, *clip, box, clipClient, width, height});
+  r.draws.push_back({page, *clip, box, clipClient, width, height, mode});
   HBRUSH brush = CreateSolidBrush(PageColour(page));
   RECT all = {0, 0, width, height};
   FillRect(dc, &all, brush);

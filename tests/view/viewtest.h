@@ -26,6 +26,7 @@ struct DrawCall {
   RECT clipClient;  // the clip rectangle argument, in client coordinates
   int width;
   int height;
+  int mode;
 };
 
 struct Recorder {

@@ -9,6 +9,8 @@
 
 #include "tools/wintool/windows.h"
 
+#include <initializer_list>
+
 namespace {
 
 bool IsExtendedKey(WORD key) {
@@ -116,39 +118,84 @@ void TypeKeys(HWND window, const std::vector<KeyStroke>& strokes) {
   }
 }
 
-void ClickAt(HWND window, POINT client, int clicks) {
-  if (IsWindowEnabled(window)) BringToFront(window);
+namespace {
+
+// A mouse event at a point of the screen, in the 65536ths of the screen
+// that absolute positions take, rounded up so that they map back onto
+// exactly this pixel.
+INPUT MouseEvent(POINT screen, DWORD flags) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+  input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+// Moves the pointer and waits until the system has it there: a busy
+// machine may still hold the move when a press comes, which then lands
+// where the pointer was before.
+void MovePointer(HWND window, POINT client) {
   POINT screen = client;
   ClientToScreen(window, &screen);
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  auto event = [&](DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    // Absolute positions are in 65536ths of the screen, rounded up so that
-    // they map back onto exactly this pixel.
-    input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
-    input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-    return input;
-  };
-  // The pointer is moved first and the button pressed only once the system
-  // has it there: a busy machine may still hold the move when the press
-  // comes, which then lands where the pointer was before.
-  std::vector<INPUT> move{event(MOUSEEVENTF_MOVE)};
+  std::vector<INPUT> move{MouseEvent(screen, MOUSEEVENTF_MOVE)};
   Send(move);
   for (int waited = 0; waited < 2000; waited += 10) {
     POINT at{};
     if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) break;
     Sleep(10);
   }
-  // The presses of a double click go in one batch, well within the
-  // system's double-click time.
-  std::vector<INPUT> click;
-  for (int k = 0; k < clicks; ++k) {
-    click.push_back(event(MOUSEEVENTF_LEFTDOWN));
-    click.push_back(event(MOUSEEVENTF_LEFTUP));
-  }
-  Send(click);
+}
+
+void Buttons(HWND window, POINT client, std::initializer_list<DWORD> flags) {
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  std::vector<INPUT> events;
+  for (DWORD f : flags) events.push_back(MouseEvent(screen, f));
+  Send(events);
+}
+
+void WaitReleased(HWND window) {
   if (const DWORD thread = GetWindowThreadProcessId(window, nullptr)) WaitForCapture(thread, false, 5000);
   Settle(window);
+}
+
+}  // namespace
+
+void ClickAt(HWND window, POINT client) {
+  if (IsWindowEnabled(window)) BringToFront(window);
+  MovePointer(window, client);
+  Buttons(window, client, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  WaitReleased(window);
+}
+
+void DoubleClickAt(HWND window, POINT client, bool right) {
+  if (IsWindowEnabled(window)) BringToFront(window);
+  MovePointer(window, client);
+  // Each event carries its position, so that none lands where the pointer
+  // was before.
+  const DWORD down = MOUSEEVENTF_MOVE | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  const DWORD up = MOUSEEVENTF_MOVE | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  // Both clicks go in one batch, well inside the double-click time.
+  Buttons(window, client, {down, up, down, up});
+  WaitReleased(window);
+}
+
+void DragAt(HWND window, POINT from, POINT to) {
+  if (IsWindowEnabled(window)) BringToFront(window);
+  MovePointer(window, from);
+  // The press and the release carry their position themselves, so that
+  // neither can land where the pointer was a step before.
+  Buttons(window, from, {MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN});
+  // The pointer goes there in steps, as a hand moves it. The program counts
+  // as busy while the button is held, so the steps are not waited for; its
+  // input queue keeps them in order before the release.
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    const POINT at{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
+    MovePointer(window, at);
+  }
+  Buttons(window, to, {MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP});
+  WaitReleased(window);
 }

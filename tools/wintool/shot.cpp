@@ -28,3 +28,15 @@ std::string SaveShot(HWND window, const std::string& path) {
   if (!problem.empty()) throw StepFailure{"cannot write " + path + ": " + problem};
   return std::to_string(width) + "x" + std::to_string(height);
 }
+
+std::string SavePicture(HENHMETAFILE picture, int width, int height, const std::string& path) {
+  Bitmap bitmap(width, height);
+  if (!bitmap.ok()) throw StepFailure{"cannot make a bitmap of " + std::to_string(width) + "x" + std::to_string(height)};
+  const RECT all{0, 0, width, height};
+  PlayEnhMetaFile(bitmap.dc(), picture, &all);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::string problem = WritePng(bitmap, path);
+  CoUninitialize();
+  if (!problem.empty()) throw StepFailure{"cannot write " + path + ": " + problem};
+  return std::to_string(width) + "x" + std::to_string(height);
+}

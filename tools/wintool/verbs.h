@@ -13,9 +13,9 @@ int VerbWait(const Args& args);
 int VerbClose(const Args& args);
 int VerbCaption(const Args& args);
 int VerbShot(const Args& args);
-int VerbDoubleClickAt(const Args& args);
 int VerbColours(const Args& args);
 int VerbProfile(const Args& args);
+int VerbClipboard(const Args& args);
 
 // Keys, menus and the mouse: verbs_input.cpp.
 int VerbKeys(const Args& args);
@@ -23,6 +23,8 @@ int VerbCommand(const Args& args);
 int VerbMenu(const Args& args);
 int VerbMenuState(const Args& args);
 int VerbClickAt(const Args& args);
+int VerbDoubleClickAt(const Args& args);
+int VerbDrag(const Args& args);
 
 // Controls: verbs_controls.cpp.
 int VerbClick(const Args& args);

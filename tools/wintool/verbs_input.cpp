@@ -83,22 +83,37 @@ int VerbMenuState(const Args& args) {
 
 // Coordinates are in the window's client area; negative ones count from
 // its right and bottom edges (-1 is the last column or row).
-namespace {
-
-int ClickAtVerb(const Args& args, int clicks) {
-  HWND window = RequireWindow(args[0]);
+POINT ClientPoint(HWND window, const std::string& xText, const std::string& yText) {
   RECT client{};
   GetClientRect(window, &client);
-  auto x = static_cast<LONG>(NumberArg(args[1], "x")), y = static_cast<LONG>(NumberArg(args[2], "y"));
-  POINT point{x < 0 ? client.right + x : x, y < 0 ? client.bottom + y : y};
-  ClickAt(window, point, clicks);
-  std::printf("%s at %ld,%ld in %s\n", clicks == 2 ? "double-clicked" : "clicked", point.x, point.y,
+  auto x = static_cast<LONG>(NumberArg(xText, "x")), y = static_cast<LONG>(NumberArg(yText, "y"));
+  return {x < 0 ? client.right + x : x, y < 0 ? client.bottom + y : y};
+}
+
+int VerbClickAt(const Args& args) {
+  HWND window = RequireWindow(args[0]);
+  POINT point = ClientPoint(window, args[1], args[2]);
+  ClickAt(window, point);
+  std::printf("clicked at %ld,%ld in %s\n", point.x, point.y, Quote(args[0]).c_str());
+  return 0;
+}
+
+int VerbDoubleClickAt(const Args& args) {
+  HWND window = RequireWindow(args[0]);
+  const POINT point = ClientPoint(window, args[1], args[2]);
+  const bool right = args.size() > 3 && args[3] == "right";
+  if (args.size() > 3 && !right) throw StepFailure{"the button is \"right\" or left out"};
+  DoubleClickAt(window, point, right);
+  std::printf("double-clicked %s at %ld,%ld in %s\n", right ? "right" : "left", point.x, point.y,
               Quote(args[0]).c_str());
   return 0;
 }
 
-}  // namespace
-
-int VerbClickAt(const Args& args) { return ClickAtVerb(args, 1); }
-
-int VerbDoubleClickAt(const Args& args) { return ClickAtVerb(args, 2); }
+int VerbDrag(const Args& args) {
+  HWND window = RequireWindow(args[0]);
+  const POINT from = ClientPoint(window, args[1], args[2]);
+  const POINT to = ClientPoint(window, args[3], args[4]);
+  DragAt(window, from, to);
+  std::printf("dragged from %ld,%ld to %ld,%ld in %s\n", from.x, from.y, to.x, to.y, Quote(args[0]).c_str());
+  return 0;
+}

@@ -100,3 +100,45 @@ int VerbProfile(const Args& args) {
   std::printf("WIN.INI [%s] %s=%s\n", args[0].c_str(), args[1].c_str(), args[2].c_str());
   return 0;
 }
+
+// What the clipboard holds of pictures: the metafile picture's mapping mode
+// and size, the enhanced metafile's frame (both in hundredths of a
+// millimetre). With a file, the enhanced metafile is played into a white
+// bitmap at the screen's resolution and saved as PNG, so that a journey can
+// compare it with the area it came from, and saved itself beside it (.emf).
+int VerbClipboard(const Args& args) {
+  if (!OpenClipboard(nullptr)) throw StepFailure{"the clipboard cannot be opened"};
+  struct Closer {
+    ~Closer() { CloseClipboard(); }
+  } closer;
+  bool any = false;
+  if (HANDLE data = GetClipboardData(CF_METAFILEPICT)) {
+    if (auto* picture = static_cast<METAFILEPICT*>(GlobalLock(data))) {
+      std::printf("metafilepict mm=%ld width=%ld height=%ld bytes=%u\n", picture->mm, picture->xExt, picture->yExt,
+                  GetMetaFileBitsEx(picture->hMF, 0, nullptr));
+      GlobalUnlock(data);
+      any = true;
+    }
+  }
+  auto* enhanced = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  ENHMETAHEADER header{};
+  if (enhanced && GetEnhMetaFileHeader(enhanced, sizeof header, &header)) {
+    std::printf("enhmetafile frame=%ld,%ld,%ld,%ld records=%lu\n", header.rclFrame.left, header.rclFrame.top,
+                header.rclFrame.right, header.rclFrame.bottom, static_cast<unsigned long>(header.nRecords));
+    any = true;
+  }
+  if (!any) throw StepFailure{"the clipboard holds no picture"};
+  if (args.empty()) return 0;
+  if (!enhanced) throw StepFailure{"the clipboard holds no enhanced metafile"};
+  HDC screen = GetDC(nullptr);
+  const int perInchX = GetDeviceCaps(screen, LOGPIXELSX), perInchY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const int width = static_cast<int>((header.rclFrame.right - header.rclFrame.left) * perInchX / 2540 + 1);
+  const int height = static_cast<int>((header.rclFrame.bottom - header.rclFrame.top) * perInchY / 2540 + 1);
+  const std::string size = SavePicture(enhanced, width, height, args[0]);
+  // The picture itself goes beside the PNG, for a closer look at its records.
+  const std::string emf = args[0].substr(0, args[0].rfind('.')) + ".emf";
+  if (HENHMETAFILE copy = CopyEnhMetaFileA(enhanced, emf.c_str())) DeleteEnhMetaFile(copy);
+  std::printf("saved the enhanced metafile (%s) to %s\n", size.c_str(), args[0].c_str());
+  return 0;
+}
