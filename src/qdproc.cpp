@@ -109,9 +109,6 @@ void CommandCopy(HWND window, InstanceState& state) {
 
 void CommandPrint(HWND window, InstanceState&) { PrintShow(window); }
 
-// Commands whose dialogs and engines arrive with later modules.
-void CommandPending(HWND, InstanceState&) {}
-
 // `ready` is false for a command whose dialog or engine is not built yet:
 // its menu item stays grayed whatever the enabling rules say, and its key
 // does nothing. The change that builds a command sets its flag.
