@@ -99,20 +99,17 @@ TEST_F(MainWindow, DocumentOpenEnablesByPartsAndChapters) {
     EXPECT_FALSE(Enabled(id)) << id;
 }
 
-// Marks... has no dialog yet: whatever would enable it, its item stays
-// grayed and its key does nothing. Document Search follows its document.
-TEST_F(MainWindow, CommandsNotBuiltYetStayGrayed) {
+// Every command has its dialog or engine; Marks... follows the document's
+// marks (none here) and Document Search its keyword index.
+TEST_F(MainWindow, EveryCommandIsBuiltAndMarksFollowsTheMarks) {
   state_->documentSearchAvailable = 1;
   OpenDocumentMenus();
   EXPECT_TRUE(Enabled(CMD_DOCSEARCH)) << "a document with a keyword index can be searched";
-  for (UINT id : {CMD_MARKS}) {
-    SCOPED_TRACE(id);
-    EXPECT_FALSE(CommandReady(id));
-    EXPECT_FALSE(Enabled(id));
-    MenuItemSet(window_, id, true);
-    EXPECT_FALSE(Enabled(id));
-  }
-  EXPECT_TRUE(CommandReady(CMD_OPEN));
+  for (UINT id : {CMD_OPEN, CMD_PRINT, CMD_COPY, CMD_ANNOTATE, CMD_ADDBOOKMARK, CMD_DELBOOKMARK, CMD_MARKS})
+    EXPECT_TRUE(CommandReady(id)) << id;
+  EXPECT_FALSE(Enabled(CMD_MARKS)) << "a document without marks";
+  MenuItemSet(window_, CMD_MARKS, true);
+  EXPECT_TRUE(Enabled(CMD_MARKS));
   EXPECT_TRUE(Enabled(CMD_INFO));
 }
 
