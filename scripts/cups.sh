@@ -16,12 +16,17 @@ else
   SUDO=
 fi
 
-if ! lpstat -r >/dev/null 2>&1; then
+# `lpstat -r` exits 0 whether or not the scheduler runs; only its words tell.
+running() {
+  lpstat -r 2>/dev/null | grep -q '^scheduler is running'
+}
+
+if ! running; then
   # Without a service manager the scheduler is started directly; it goes to
   # the background by itself.
   $SUDO /usr/sbin/cupsd >/dev/null 2>&1 || true
   i=0
-  while ! lpstat -r >/dev/null 2>&1; do
+  while ! running; do
     i=$((i + 1))
     if [ "$i" -gt 50 ]; then
       echo "cups: the CUPS scheduler did not start" >&2
@@ -33,7 +38,7 @@ fi
 
 if ! lpstat -p PDF >/dev/null 2>&1; then
   echo "cups: adding the PDF queue"
-  $SUDO lpadmin -p PDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null
+  $SUDO lpadmin -p PDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E
 fi
 if ! lpstat -d 2>/dev/null | grep -q ': PDF$'; then
   $SUDO lpadmin -d PDF
