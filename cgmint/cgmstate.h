@@ -178,6 +178,27 @@ struct Mapping {
   DevRect picture;   // (0, 0, width, height) in device units
 };
 
+// The elements a display pass left out of the picture it built: those it
+// has no handler for (except the ones that lose nothing visible) and those
+// whose parameters could not be read. Counted per element kind; kinds past
+// the first kSkipKinds are counted together in `others`.
+struct SkipLog {
+  static constexpr int kSkipKinds = 32;
+  struct Kind {
+    uint8_t cls = 0;
+    uint8_t id = 0;
+    uint32_t count = 0;
+  };
+  std::array<Kind, kSkipKinds> kinds{};
+  int used = 0;
+  uint32_t others = 0;
+
+  void note(uint32_t cls, uint32_t id);
+  bool empty() const { return used == 0 && others == 0; }
+  uint32_t total() const;
+  void clear() { *this = SkipLog{}; }
+};
+
 struct CgmState {
   MfState state = MfState::Closed;
   int16_t replacementMode = kModeNormal;
@@ -196,6 +217,8 @@ struct CgmState {
   int32_t textEndX = 0;
   bool continueText = false;
   bool legacyWidthCorrection = false;
+  // What the display pass left out of the current picture.
+  SkipLog skipped;
 
   // Back to the defaults of a new page file, keeping the caller's zoom,
   // base size, reference rectangle, aspect factors and device colours, and

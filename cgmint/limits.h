@@ -15,6 +15,9 @@
 namespace cgm {
 
 // Per element.
+// Parameter bytes of one element, its partitions joined; a longer element
+// ends the pass as if the file were cut there.
+constexpr uint32_t kMaxElementBytes = uint32_t{32} << 20;
 // Points read from one line, marker or polygon element; more are cut off.
 constexpr std::size_t kMaxElementPoints = 1500;
 // Characters of one text element; more are cut off.

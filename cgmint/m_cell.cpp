@@ -22,7 +22,7 @@ constexpr int64_t kStretchArea = 30000;
 
 }  // namespace
 
-int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t cellArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
@@ -32,7 +32,7 @@ int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   if (readFailed(readDevicePoints(c, st, corners), kModule, __LINE__) ||
       readFailed(readIntegers(c, st.prec.integer, sizes), kModule, __LINE__) ||
       readFailed(readEnum(c, mode), kModule, __LINE__)) {
-    return kFailure;
+    return kMalformed;
   }
   const DevPoint p = corners[0];
   const DevPoint q = corners[1];

@@ -43,42 +43,46 @@ int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> poin
 }
 
 // POLYLINE and DISJOINT POLYLINE: the line pen, centred on the points.
-int16_t lineElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool disjoint) {
+int16_t lineElement(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool disjoint) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
-  if (points.empty()) return kContinue;
-  const int pen = d->linePen(st);
-  if (pen == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
-  ShiftForPen(points, st.cur.line.width);
-  bool done = false;
-  if (disjoint)
-    done = appendPointRecord(*d, kPpDisjointPolyline, pen, points, BoundsOf(points));
-  else if (points.size() == 2)
-    done = appendSegment(*d, pen, points[0], points[1]);
-  else
-    done = appendPointRecord(*d, kPpPolyline, pen, points, BoundsOf(points));
-  return done ? kContinue : elementFailed(*d, kModule, __LINE__);
+  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kMalformed;
+  return drawLine(*d, st, points, disjoint);
 }
 
 }  // namespace
 
-int16_t polyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
+  if (points.empty()) return kContinue;
+  const int pen = d.linePen(st);
+  if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
+  ShiftForPen(points, st.cur.line.width);
+  bool done = false;
+  if (disjoint)
+    done = appendPointRecord(d, kPpDisjointPolyline, pen, points, BoundsOf(points));
+  else if (points.size() == 2)
+    done = appendSegment(d, pen, points[0], points[1]);
+  else
+    done = appendPointRecord(d, kPpPolyline, pen, points, BoundsOf(points));
+  return done ? kContinue : elementFailed(d, kModule, __LINE__);
+}
+
+int16_t polyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return lineElement(length, params, st, out, false);
 }
 
-int16_t disjointPolyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t disjointPolyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return lineElement(length, params, st, out, true);
 }
 
-int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
+  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kMalformed;
   if (points.empty()) return kContinue;
   const int slot = d->marker(st);
   if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
@@ -90,33 +94,37 @@ int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   return kContinue;
 }
 
-int16_t polygon(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
+  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kMalformed;
+  return drawPolygon(*d, st, points);
+}
+
+int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
   if (points.empty()) return kContinue;
   const bool edgeVisible = st.cur.edge.visibility != 0;
   if (!edgeVisible && points.size() == 2) return kContinue;
 
   if (interiorEmpty(st.cur.fill.interiorStyle)) {
-    const int pen = d->edgePen(st);
-    if (pen == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
+    const int pen = d.edgePen(st);
+    if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
     ShiftForPen(points, st.cur.edge.width);
-    if (!appendPointRecord(*d, kPpPolygonOutline, pen, points, BoundsOf(points)))
-      return elementFailed(*d, kModule, __LINE__);
+    if (!appendPointRecord(d, kPpPolygonOutline, pen, points, BoundsOf(points)))
+      return elementFailed(d, kModule, __LINE__);
     return kContinue;
   }
 
   const auto bar = ThinBar(points);
   if (points.size() <= kInlinePolygonPoints) {
-    if (!bar) return appendFilled(*d, st, kPpPolygonInline, BoundsOf(points), points, kModule, __LINE__);
-    const int pen = edgeVisible ? d->edgePenForLine(st) : d->solidPen(st.cur.fill.colour, 1);
-    return barSegment(*d, pen, *bar, __LINE__);
+    if (!bar) return appendFilled(d, st, kPpPolygonInline, BoundsOf(points), points, kModule, __LINE__);
+    const int pen = edgeVisible ? d.edgePenForLine(st) : d.solidPen(st.cur.fill.colour, 1);
+    return barSegment(d, pen, *bar, __LINE__);
   }
-  if (!bar) return blockPolygon(*d, st, points);
-  return barSegment(*d, d->solidPen(st.cur.edge.colour, 1), *bar, __LINE__);
+  if (!bar) return blockPolygon(d, st, points);
+  return barSegment(d, d.solidPen(st.cur.edge.colour, 1), *bar, __LINE__);
 }
 
 }  // namespace cgm

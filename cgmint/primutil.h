@@ -42,6 +42,12 @@ int16_t appendFilled(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
 // already.
 int16_t elementFailed(const DrawOutput& d, const char* module, int line);
 
+// Draw `points` (device units, changed in place) as POLYLINE or DISJOINT
+// POLYLINE and as POLYGON would: the shapes that other elements are
+// approximated by go through these.
+int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint = false);
+int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points);
+
 // Interior styles that draw no interior.
 constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }
 

@@ -21,7 +21,7 @@ struct Seen {
 std::vector<Seen> gSeen;
 
 template <int C, int Id>
-int16_t record(uint16_t length, const uint8_t* params, cgm::CgmState& st, cgm::PassOutput&) {
+int16_t record(uint32_t length, const uint8_t* params, cgm::CgmState& st, cgm::PassOutput&) {
   gSeen.push_back({C, Id, Bytes(params, params + length), st.replacementMode, st.elementPos});
   return cgm::kContinue;
 }
