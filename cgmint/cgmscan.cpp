@@ -89,6 +89,7 @@ int16_t scanEscape(uint32_t length, const uint8_t* params, CgmState& st, PassOut
   r.pageWidth = vdcDistance((*n)[0], (*n)[2]);
   r.pageHeight = vdcDistance((*n)[1], (*n)[3]);
   r.pageFromEscape = true;
+  st.pageEscape = true;
   return kContinue;
 }
 

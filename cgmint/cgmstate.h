@@ -206,6 +206,9 @@ struct CgmState {
   uint32_t elementPos = 0;  // file position of the element being handled
   PassKind pass = PassKind::Scan;
   bool legacy = false;        // legacy document mode
+  // The scan found the page-size ESCAPE that a library's page files carry:
+  // their profile's rules apply (see isLibraryPage).
+  bool pageEscape = false;
   int16_t deviceColours = -1; // NUMCOLORS; -1 means more than 2 colours
   Precisions prec;
   MetafileValues mf;
@@ -225,6 +228,12 @@ struct CgmState {
   // recomputing the mapping.
   void reset(bool legacyMode);
 };
+
+// A library page file (legacy document mode, or a page file with the
+// page-size ESCAPE) is drawn by its profile's rules, which other metafiles'
+// elements do not follow: monochrome cell arrays, a page picture of at most
+// four blocks.
+inline bool isLibraryPage(const CgmState& st) { return st.legacy || st.pageEscape; }
 
 // The picture-level defaults: colour table entries 0 and 1 as if BACKGROUND
 // COLOUR white had been given, 2 to 65 the repeating eight primaries.

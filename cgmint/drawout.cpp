@@ -130,12 +130,20 @@ bool DrawOutput::appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const De
   return charge(c) && addPolygonBlock(brushSlot, penSlot, rect, block);
 }
 
-bool DrawOutput::chargeCells(int32_t width, int32_t height) {
+bool DrawOutput::chargeCells(int32_t width, int32_t height, int bitsPerPixel) {
   if (width <= 0 || height <= 0) return true;
   PictureCost c;
   c.cellPixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  c.bitmapBytes = ((static_cast<uint64_t>(width) + 15) / 16) * 2 * static_cast<uint64_t>(height);
+  c.bitmapBytes = ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitsPerPixel) + 15) / 16) * 2 *
+                  static_cast<uint64_t>(height);
   return charge(c);
+}
+
+bool DrawOutput::appendColourCells(const DevRect& rect, const ColourBitmap& bitmap) {
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(kPpCellArray, 0);
+  return charge(c) && addColourBitmap(rect, bitmap);
 }
 
 bool DrawOutput::appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) {
