@@ -206,6 +206,9 @@ HGLOBAL CgmDisplayPicture(CgmContext& context, cgm::ByteSource& source, uint32_t
   if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::PictureClosed;
 
   PpBuilder builder(reuse, pictureNumber, options);
+  // A library's page pictures keep the blocks they always had; a picture of
+  // another producer's metafile may fill its blocks up to its cost limits.
+  if (!cgm::isLibraryPage(st)) builder.AllowLargeBlocks();
   HGLOBAL picture = builder.handle();
   bool shown = false;
   if (builder.ok()) {

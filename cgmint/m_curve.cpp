@@ -349,7 +349,9 @@ int16_t polygonSet(uint32_t length, const uint8_t* params, CgmState& st, PassOut
       for (std::size_t i = a; i <= b; ++i) joined.push_back(vertices[i].p);
       joined.push_back(vertices[a].p);
     }
-    for (std::size_t k = polygons.size(); k-- > 1;) joined.push_back(vertices[polygons[k].first].p);
+    // Back along the bridges to the first polygon's start, where the
+    // polygon closes itself.
+    for (std::size_t k = polygons.size() - 1; k-- > 1;) joined.push_back(vertices[polygons[k].first].p);
     // The fill has no edge of its own; the flags say which edges show.
     const int16_t visibility = st.cur.edge.visibility;
     st.cur.edge.visibility = 0;

@@ -42,13 +42,35 @@ int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> poin
   return kContinue;
 }
 
+// A library page file's elements keep their profile's point limit; other
+// metafiles' lines and markers keep every point.
+std::size_t pointLimit(const CgmState& st) { return isLibraryPage(st) ? kMaxElementPoints : kMaxOtherElementPoints; }
+
+// Appends one record of points, or, past kMaxElementPoints, consecutive
+// records: a line goes on from the last point of the record before, pairs
+// and markers are split between whole pairs.
+bool appendPointRecords(DrawOutput& d, uint8_t opcode, int slot, std::span<const DevPoint> points, int32_t grow) {
+  const auto record = [&](std::span<const DevPoint> part) {
+    DevRect rect = BoundsOf(part);
+    rect = {rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
+    return appendPointRecord(d, opcode, slot, part, rect);
+  };
+  if (points.size() <= kMaxElementPoints) return record(points);
+  const std::size_t step = opcode == kPpPolyline ? kMaxElementPoints - 1 : kMaxElementPoints;
+  for (std::size_t at = 0; at < points.size(); at += step) {
+    if (opcode == kPpPolyline && at + 1 == points.size()) break;  // the last point ended the record before
+    if (!record(points.subspan(at, std::min(kMaxElementPoints, points.size() - at)))) return false;
+  }
+  return true;
+}
+
 // POLYLINE and DISJOINT POLYLINE: the line pen, centred on the points.
 int16_t lineElement(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool disjoint) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kMalformed;
+  if (readFailed(readPointList(c, st, points, pointLimit(st)), kModule, __LINE__)) return kMalformed;
   return drawLine(*d, st, points, disjoint);
 }
 
@@ -61,11 +83,11 @@ int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, boo
   ShiftForPen(points, st.cur.line.width);
   bool done = false;
   if (disjoint)
-    done = appendPointRecord(d, kPpDisjointPolyline, pen, points, BoundsOf(points));
+    done = appendPointRecords(d, kPpDisjointPolyline, pen, points, 0);
   else if (points.size() == 2)
     done = appendSegment(d, pen, points[0], points[1]);
   else
-    done = appendPointRecord(d, kPpPolyline, pen, points, BoundsOf(points));
+    done = appendPointRecords(d, kPpPolyline, pen, points, 0);
   return done ? kContinue : elementFailed(d, kModule, __LINE__);
 }
 
@@ -82,15 +104,13 @@ int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOut
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kMalformed;
+  if (readFailed(readPointList(c, st, points, pointLimit(st)), kModule, __LINE__)) return kMalformed;
   if (points.empty()) return kContinue;
   const int slot = d->marker(st);
   if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
   // The symbols reach half their size beyond the points.
   const int32_t half = std::max(st.cur.marker.size / 2, 1);
-  DevRect rect = BoundsOf(points);
-  rect = {rect.left - half, rect.top - half, rect.right + half, rect.bottom + half};
-  if (!appendPointRecord(*d, kPpPolymarker, slot, points, rect)) return elementFailed(*d, kModule, __LINE__);
+  if (!appendPointRecords(*d, kPpPolymarker, slot, points, half)) return elementFailed(*d, kModule, __LINE__);
   return kContinue;
 }
 
@@ -99,7 +119,8 @@ int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kMalformed;
+  const std::size_t limit = isLibraryPage(st) ? kMaxElementPoints : kMaxOtherPolygonPoints;
+  if (readFailed(readPointList(c, st, points, limit), kModule, __LINE__)) return kMalformed;
   return drawPolygon(*d, st, points);
 }
 

@@ -95,15 +95,21 @@ TEST(Decoder, WindowIsRefilledOnlyWhenAnElementCrossesItsEnd) {
   }
 }
 
-TEST(Decoder, ElementLargerThanTheBufferFails) {
+TEST(Decoder, ElementsLargerThanTheBufferReachTheHandlerWhole) {
+  // One element past the buffer, and one of partitions that join to more
+  // than 64 KB, whose length no 16-bit count could carry.
+  const Bytes big = sequence(70000);
   cgmw::Writer w = metafileStart();
   w.element(7, 2, Bytes(100, 1));
+  w.element(7, 2, big);
+  w.message(0, "after");
   w.endMetafile();
   cgm::CgmState st = freshState();
-  TraceCapture trace;
-  EXPECT_EQ(runRecording(w.bytes(), st, {.bufferSize = 64}).result, -1);
-  EXPECT_TRUE(trace.has("ERROR #-28"));
-  EXPECT_TRUE(gSeen.empty());
+  ASSERT_EQ(runRecording(w.bytes(), st, {.bufferSize = 64}).result, 0);
+  ASSERT_EQ(gSeen.size(), 3u);
+  EXPECT_EQ(gSeen[0].params, Bytes(100, 1));
+  EXPECT_EQ(gSeen[1].params, big);
+  EXPECT_EQ(gSeen[2].id, 1);
 }
 
 TEST(Decoder, FileEndingInsideAnElementOrWithoutEndMetafileFails) {
@@ -138,15 +144,6 @@ TEST(Decoder, PartitionsAreJoinedBeforeTheHandlerSeesThem) {
     EXPECT_EQ(gSeen[0].params, sequence(9));
     EXPECT_EQ(gSeen[1].id, 1);
   }
-}
-
-TEST(Decoder, JoinedPartitionsLargerThanTheBufferFail) {
-  cgmw::Writer w = metafileStart();
-  w.element(7, 2, Bytes(80, 1), {.partition = 40});
-  w.endMetafile();
-  cgm::CgmState st = freshState();
-  EXPECT_EQ(runRecording(w.bytes(), st, {.bufferSize = 64}).result, -1);
-  EXPECT_TRUE(gSeen.empty());
 }
 
 TEST(Decoder, DefaultsReplacementElementsRunInModeSix) {
