@@ -155,6 +155,11 @@ struct PictureValues {
   RealPrecision vdcReal;
   VdcPoint clip[2] = {{0, 0}, {32767, 32767}};
   int16_t clipIndicator = 0;
+  // Whether CLIP RECTANGLE and CLIP INDICATOR were given: other metafiles
+  // than library page files clip by the standard's defaults (on, to the
+  // VDC extent) until they say otherwise.
+  bool clipGiven = false;
+  bool clipIndicatorGiven = false;
   // Attributes.
   LineAttributes line;
   MarkerAttributes marker;

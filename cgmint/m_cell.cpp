@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cgmint/clip.h"
 #include "cgmint/drawhandlers.h"
 #include "cgmint/limits.h"
 #include "cgmint/primutil.h"
@@ -138,6 +139,7 @@ int16_t cellArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutp
   const std::span<const uint8_t> data(cellData, cellData ? cellBytes : 0);
 
   if (!isLibraryPage(st)) {
+    if (const std::optional<DevRect> clip = deviceClip(st); clip && !overlaps(rect, *clip)) return kContinue;
     std::vector<uint32_t> colours;
     const int16_t status = decodeCells(data, st, nx, ny, sizes[2], mode, colours);
     if (status != kReadOk) {

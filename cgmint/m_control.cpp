@@ -1,5 +1,7 @@
 // Control elements (class 3). AUXILIARY COLOUR and TRANSPARENCY are accepted
-// and ignored; the clip rectangle is stored but drawing is not clipped to it.
+// and ignored (the page picture has no transparent drawing); the clip
+// rectangle and indicator are stored, and the primitives of other metafiles
+// than library page files are clipped to them (cgmint/clip.h).
 #include "cgmint/cgmread.h"
 #include "cgmint/handlers.h"
 
@@ -64,6 +66,7 @@ int16_t clipRectangle(uint32_t length, const uint8_t* params, CgmState& st, Pass
   setPicture(st, [&](PictureValues& pv) {
     pv.clip[0] = p[0];
     pv.clip[1] = p[1];
+    pv.clipGiven = true;
   });
   return kContinue;
 }
@@ -72,7 +75,10 @@ int16_t clipIndicator(uint32_t length, const uint8_t* params, CgmState& st, Pass
   Cursor c(params, length);
   int16_t v = 0;
   if (readFailed(readEnum(c, v), kModule, __LINE__)) return kFailure;
-  setPicture(st, [&](PictureValues& pv) { pv.clipIndicator = v; });
+  setPicture(st, [&](PictureValues& pv) {
+    pv.clipIndicator = v;
+    pv.clipIndicatorGiven = true;
+  });
   return kContinue;
 }
 

@@ -3,6 +3,7 @@
 // bars one unit thick are stored as 10-byte segment records.
 #include <algorithm>
 
+#include "cgmint/clip.h"
 #include "cgmint/drawhandlers.h"
 #include "cgmint/primutil.h"
 
@@ -74,10 +75,37 @@ int16_t lineElement(uint32_t length, const uint8_t* params, CgmState& st, PassOu
   return drawLine(*d, st, points, disjoint);
 }
 
+// Whether every point lies inside the clip rectangle.
+bool inside(const DevRect& clip, std::span<const DevPoint> points) {
+  const DevRect b = BoundsOf(points);
+  return b.left >= clip.left && b.right <= clip.right && b.top >= clip.top && b.bottom <= clip.bottom;
+}
+
+int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> points, bool disjoint,
+                        const DevRect& clip) {
+  std::vector<DevPoint> kept;
+  if (disjoint) {
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+      for (const std::vector<DevPoint>& piece : clipPolyline(points.subspan(i, 2), clip))
+        kept.insert(kept.end(), piece.begin(), piece.end());
+    }
+    return kept.empty() ? kContinue : drawLine(d, st, kept, true);
+  }
+  for (std::vector<DevPoint>& piece : clipPolyline(points, clip)) {
+    if (const int16_t status = drawLine(d, st, piece); status != kContinue) return status;
+  }
+  return kContinue;
+}
+
 }  // namespace
 
 int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
   if (points.empty()) return kContinue;
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
+    // The pieces are inside: drawing them does not come back here.
+    const std::vector<DevPoint> whole = points;
+    return drawClippedLine(d, st, whole, disjoint, *clip);
+  }
   const int pen = d.linePen(st);
   if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
   ShiftForPen(points, st.cur.line.width);
@@ -105,6 +133,9 @@ int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOut
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
   if (readFailed(readPointList(c, st, points, pointLimit(st)), kModule, __LINE__)) return kMalformed;
+  if (const std::optional<DevRect> clip = deviceClip(st)) {
+    std::erase_if(points, [&](DevPoint p) { return !overlaps({p.x, p.y, p.x, p.y}, *clip); });
+  }
   if (points.empty()) return kContinue;
   const int slot = d->marker(st);
   if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
@@ -126,6 +157,36 @@ int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
 
 int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
   if (points.empty()) return kContinue;
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
+    // The interior is cut to the clip rectangle; the edges are clipped as
+    // lines, so that the cut shows no edge of its own.
+    const std::vector<DevPoint> outline = [&] {
+      std::vector<DevPoint> closed = points;
+      closed.push_back(points.front());
+      return closed;
+    }();
+    const bool edgeVisible = st.cur.edge.visibility != 0;
+    if (interiorEmpty(st.cur.fill.interiorStyle) && !edgeVisible) return kContinue;
+    if (!interiorEmpty(st.cur.fill.interiorStyle)) {
+      std::vector<DevPoint> cut = clipPolygon(points, *clip);
+      if (cut.size() >= 3) {
+        st.cur.edge.visibility = 0;
+        d.changed(AttrGroup::Edge);
+        const int16_t filled = drawPolygon(d, st, cut);
+        st.cur.edge.visibility = edgeVisible ? 1 : 0;
+        d.changed(AttrGroup::Edge);
+        if (filled != kContinue) return filled;
+      }
+      if (!edgeVisible) return kContinue;
+    }
+    const int pen = d.edgePenForLine(st);
+    if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
+    for (std::vector<DevPoint>& piece : clipPolyline(outline, *clip)) {
+      ShiftForPen(piece, st.cur.edge.width);
+      if (!appendPointRecord(d, kPpPolyline, pen, piece, BoundsOf(piece))) return elementFailed(d, kModule, __LINE__);
+    }
+    return kContinue;
+  }
   const bool edgeVisible = st.cur.edge.visibility != 0;
   if (!edgeVisible && points.size() == 2) return kContinue;
 

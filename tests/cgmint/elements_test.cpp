@@ -1,7 +1,7 @@
-// The curves, polygon sets, three-point and reversed arcs and colour cell
-// arrays of metafiles from other producers, checked on a recording output
-// with the one-to-one mapping (device y = 800 - VDC y), and the elements a
-// picture leaves out.
+// The elements of metafiles from other producers: curves, polygon sets,
+// three-point and reversed arcs, colour cell arrays and clipping, checked on
+// a recording output with the one-to-one mapping (device y = 800 - VDC y);
+// the elements a picture leaves out; several metafiles in one file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -407,4 +407,58 @@ TEST(Scan, EveryMetafileOfAFileIsReadAndWhatFollowsTheLastIsIgnored) {
   // The third picture is the second metafile's first.
   const uint32_t firstSize = static_cast<uint32_t>(file.size() - 6 - second.size());
   EXPECT_EQ(cgm::picturePosition(scan.index, 3), firstSize + cgm::picturePosition(scan.index, 1).value_or(0));
+}
+
+TEST(Clipping, OtherMetafilesClipToTheClipRectangle) {
+  struct Case {
+    const char* name;
+    bool library;
+    int indicator;  // -1: not given
+    bool rectangle;
+    PpPoint from, to;  // the line drawn from (-100, 200) to (900, 200) in VDC
+  };
+  constexpr Case kCases[] = {
+      {"clip rectangle", false, 1, true, {100, 600}, {300, 600}},
+      {"the VDC extent by default", false, -1, false, {0, 600}, {800, 600}},
+      {"clipping off", false, 0, true, {-100, 600}, {900, 600}},
+      {"library page", true, 1, true, {-100, 600}, {900, 600}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Drawn r;
+    r.st.pageEscape = c.library;
+    cgmtest::drawInto(r, [&](cgmw::Writer& w) {
+      if (c.rectangle) w.clipRectangle({100, 100}, {300, 300});
+      if (c.indicator >= 0) w.clipIndicator(static_cast<int16_t>(c.indicator));
+      w.polyline({{-100, 200}, {900, 200}, {900, 250}});
+      w.interiorStyle(1);
+      w.polygon({{200, 200}, {400, 200}, {400, 400}, {200, 400}});
+      const std::vector<cgmw::Point> markers = {{250, 250}, {700, 700}};
+      w.polymarker(markers);
+    });
+    ASSERT_EQ(r.result, 0);
+    ASSERT_GE(r.out.records.size(), 3u);
+    const std::vector<PpPoint> line = r.out.records[0].opcode == kPpPolyline
+                                          ? r.out.records[0].points()
+                                          : std::vector<PpPoint>{};
+    const bool clipped = c.from.x != -100;
+    if (clipped) {
+      // Cut to the one horizontal part inside: a segment record.
+      EXPECT_EQ(r.out.records[0].opcode, kPpSegmentTop);
+      EXPECT_EQ(r.out.records[0].rect, (cgm::DevRect{c.from.x, c.from.y, c.to.x, c.to.y}));
+    } else {
+      ASSERT_EQ(line.size(), 3u);
+      EXPECT_EQ(line[0], c.from);
+    }
+    const Appended& fill = r.out.records[1];
+    ASSERT_EQ(fill.opcode, kPpPolygonInline);
+    const std::vector<PpPoint> p = fill.points();
+    const bool cut = c.rectangle && clipped;
+    std::vector<cgm::DevPoint> corners;
+    for (const PpPoint& q : p) corners.push_back({q.x, q.y});
+    EXPECT_EQ(cgm::BoundsOf(corners), (cut ? cgm::DevRect{200, 500, 300, 600} : cgm::DevRect{200, 400, 400, 600}));
+    const Appended& marks = r.out.records.back();
+    ASSERT_EQ(marks.opcode, kPpPolymarker);
+    EXPECT_EQ(marks.points().size(), cut ? 1u : 2u);
+  }
 }
