@@ -129,7 +129,7 @@ bool beginsWithBeginMetafile(Window& w) {
 // After END METAFILE the scan goes on only when BEGIN METAFILE comes next:
 // whatever else follows (padding, a trailer, garbage) is not read.
 bool anotherMetafileFollows(Window& w, const CgmState& st, const Header& h, uint32_t next) {
-  if (st.pass != PassKind::Scan || st.legacy || h.cls != 0 || h.id != 2) return false;
+  if (st.pass != PassKind::Scan || isLibraryPage(st) || h.cls != 0 || h.id != 2) return false;
   Header n;
   return readHeader(w, next, n) && n.cls == 0 && n.id == 1;
 }

@@ -89,7 +89,9 @@ TEST(Decoder, WindowIsRefilledOnlyWhenAnElementCrossesItsEnd) {
     w.endMetafile();
     ASSERT_EQ(w.size(), 64u + extra);
     cgm::CgmState st = freshState();
-    PassRun r = runRecording(w.bytes(), st, {.bufferSize = 64});
+    // A display pass: a scan would also look past END METAFILE for another
+    // metafile.
+    PassRun r = runRecording(w.bytes(), st, {.bufferSize = 64, .kind = cgm::PassKind::Display});
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.reads, extra == 0 ? 1 : 2);
   }

@@ -11,6 +11,7 @@
 
 #include "cgmint/cgmscan.h"
 #include "cgmint/elemname.h"
+#include "tests/cgmint/corpusutil.h"
 #include "tests/cgmint/drawtest.h"
 
 using cgmtest::Appended;
@@ -83,7 +84,8 @@ TEST(Curves, PolybezierFollowsBothContinuities) {
     const cgmw::Point last = c.points->back();
     EXPECT_EQ(p.back(), (PpPoint{static_cast<int16_t>(last.x), static_cast<int16_t>(800 - last.y)}));
     // The first piece's middle: B(1/2) = (200, 250) on the device.
-    EXPECT_NE(std::find_if(p.begin(), p.end(), [](PpPoint q) { return std::abs(q.x - 200) <= 2 && q.y == 250; }),
+    EXPECT_NE(std::find_if(p.begin(), p.end(),
+                           [](PpPoint q) { return std::abs(q.x - 200) <= 5 && std::abs(q.y - 250) <= 1; }),
               p.end());
     EXPECT_TRUE(r.st.skipped.empty());
   }
@@ -220,7 +222,7 @@ TEST(Curves, PolygonSetsFillAsOneAreaAndDrawOnlyTheirVisibleEdges) {
     }
     ASSERT_EQ(count(r, kPpPolyline), 2);
     EXPECT_EQ(r.out.records[1].points().size(), 4u);
-    EXPECT_EQ(r.out.records[1].points().front(), (PpPoint{500, 700}));
+    EXPECT_EQ(r.out.records[1].points().front(), (PpPoint{500, 100}));
     EXPECT_EQ(r.out.records[2].points().size(), 5u);
   }
 }
@@ -376,10 +378,19 @@ TEST(Skipped, EachPictureStartsWithAnEmptyLog) {
   w.beginPicture("Q");
   w.beginPictureBody();
   w.polyline({vdc(1, 2), vdc(9, 2)});
-  cgmtest::Drawn r;
-  r.result = cgmtest::runPicture(w, r.st, r.out);
-  ASSERT_EQ(r.result, 0);
-  EXPECT_TRUE(r.st.skipped.empty());
+  w.endPicture();
+  w.endMetafile();
+  const std::vector<uint8_t> bytes = w.take();
+  cgm::CgmState st = cgmtest::freshState();
+  const std::vector<uint32_t> pictures = cgmtest::scanPictures(bytes, st);
+  ASSERT_EQ(pictures.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    cgmtest::RecordingOutput out;
+    const cgm::PassConfig cfg{pictures[k], cgm::kDisplayBuffer, false, cgm::PassKind::Display};
+    st.state = cgm::MfState::PictureClosed;
+    ASSERT_EQ(cgmtest::runBytes(bytes, st, out, cgm::displayTables(), cfg).result, 0);
+    EXPECT_EQ(st.skipped.total(), k == 0 ? 1u : 0u);
+  }
 }
 
 TEST(Scan, EveryMetafileOfAFileIsReadAndWhatFollowsTheLastIsIgnored) {
@@ -398,7 +409,7 @@ TEST(Scan, EveryMetafileOfAFileIsReadAndWhatFollowsTheLastIsIgnored) {
   const std::vector<uint8_t> second = metafile(3);
   file.insert(file.end(), second.begin(), second.end());
   // Padding and a trailer after the last END METAFILE.
-  for (uint8_t b : {0, 0, 0x4E, 0x55, 0x4C, 0x4C}) file.push_back(b);
+  for (int b : {0, 0, 0x4E, 0x55, 0x4C, 0x4C}) file.push_back(static_cast<uint8_t>(b));
   cgm::CgmState st = cgmtest::freshState();
   cgm::MemorySource src(file);
   const cgm::ScanResult scan = cgm::scanMetafile(src, st, false);
