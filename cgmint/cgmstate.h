@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "cgmint/cgmtypes.h"
 
@@ -167,7 +168,21 @@ struct PictureValues {
   FillAttributes fill;
   EdgeAttributes edge;
   ColourTable colours{};
+  // Entries from 256 on, which only other metafiles than library page
+  // files set (COLOUR TABLE with a colour index precision above 8 bits).
+  std::vector<ColourEntry> moreColours;
 };
+
+// Colour table entry `index`; an index the table does not hold takes the
+// foreground entry.
+inline ColourEntry tableEntry(const PictureValues& pv, uint32_t index) {
+  if (index < pv.colours.size()) return pv.colours[index];
+  const std::size_t more = index - pv.colours.size();
+  return more < pv.moreColours.size() ? pv.moreColours[more] : pv.colours[1];
+}
+
+// The most entries COLOUR TABLE gives other metafiles.
+constexpr uint32_t kMaxColourEntries = 65536;
 
 struct Mapping {
   Fixed zoom = kFixedOne;  // Z

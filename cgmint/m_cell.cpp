@@ -71,7 +71,7 @@ int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t n
     if (!direct) {
       uint32_t index = 0;
       if (!r.read(bits, index)) return false;
-      colour = st.cur.colours[index < st.cur.colours.size() ? index : 1].value();
+      colour = tableEntry(st.cur, index).value();
       return true;
     }
     uint32_t v[3];

@@ -99,13 +99,23 @@ int16_t colourTable(uint32_t length, const uint8_t* params, CgmState& st, PassOu
   Cursor c(params, length);
   uint32_t start = 0;
   if (readFailed(readColourIndex(c, st.prec.colourIndex, start), kModule, __LINE__)) return kMalformed;
-  // Entries are replaced while colours remain, up to entry 254; a colour cut
-  // off at the end of the list is left out.
-  for (std::size_t index = start; index < kLastTableEntry && c.remaining() > 0; ++index) {
+  // Entries are replaced while colours remain, up to entry 254 in a library
+  // page file, up to kMaxColourEntries in other metafiles; a colour cut off
+  // at the end of the list is left out.
+  const std::size_t last = isLibraryPage(st) ? kLastTableEntry : kMaxColourEntries;
+  for (std::size_t index = start; index < last && c.remaining() > 0; ++index) {
     uint32_t v[3];
     if (readDirectColour(c, st.prec.colour, v) != kReadOk) break;
     const ColourEntry entry = scaleDirectColour(v, st.prec.colour, st.mf.extent);
-    setPicture(st, [&](PictureValues& pv) { pv.colours[index] = entry; });
+    setPicture(st, [&](PictureValues& pv) {
+      if (index < pv.colours.size()) {
+        pv.colours[index] = entry;
+        return;
+      }
+      const std::size_t more = index - pv.colours.size();
+      if (more >= pv.moreColours.size()) pv.moreColours.resize(more + 1, pv.colours[1]);
+      pv.moreColours[more] = entry;
+    });
   }
   return kContinue;
 }

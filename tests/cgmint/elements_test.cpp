@@ -473,3 +473,26 @@ TEST(Clipping, OtherMetafilesClipToTheClipRectangle) {
     EXPECT_EQ(marks.points().size(), cut ? 1u : 2u);
   }
 }
+
+TEST(Colours, OtherMetafilesColourTablesGoBeyondTwoHundredAndFiftySixEntries) {
+  for (bool library : {false, true}) {
+    SCOPED_TRACE(library);
+    Drawn r;
+    r.st.pageEscape = library;
+    cgmw::Writer w = cgmtest::metafileStart();
+    w.colourIndexPrecision(16);
+    w.beginPicture("P");
+    w.vdcExtent({0, 0}, {800, 800});
+    w.beginPictureBody();
+    const cgmw::Rgb colours[] = {{10, 20, 30}, {40, 50, 60}};
+    w.colourTable(300, colours);
+    w.interiorStyle(1);
+    w.fillColour(cgmw::Colour::index(301));
+    w.rectangle({10, 10}, {20, 20});
+    r.result = cgmtest::runPicture(w, r.st, r.out);
+    ASSERT_EQ(r.result, 0);
+    ASSERT_FALSE(r.out.brushDefs.empty());
+    // A library page's table ends at entry 254: the foreground takes over.
+    EXPECT_EQ(r.out.brushDefs.back().colour, library ? r.st.cur.colours[1].value() : cgm::rgbValue(40, 50, 60));
+  }
+}

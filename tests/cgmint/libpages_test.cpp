@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "tests/cgmint/corpusutil.h"
+#include "cgmint/cgmscan.h"
 #include "tests/cgmint/drawtest.h"
 #include "tools/mklib/builder.h"
 #include "tools/mklib/demo.h"
@@ -44,10 +44,16 @@ class Digest {
 // would build them one after the other.
 uint64_t pageFileDigest(const std::vector<uint8_t>& bytes, int& pictures) {
   Digest d;
+  // The scan pass the viewer runs when it opens a page file, which finds
+  // the page-size ESCAPE as well as the pictures.
   cgm::CgmState st = cgmtest::freshState();
-  const std::vector<uint32_t> positions = cgmtest::scanPictures(bytes, st);
-  pictures = static_cast<int>(positions.size());
-  for (uint32_t at : positions) {
+  cgm::MemorySource src(bytes);
+  const cgm::ScanResult scan = cgm::scanMetafile(src, st, false);
+  cgm::clearLatchedError();
+  pictures = scan.pictures;
+  d.add(scan.pageFromEscape);
+  for (int n = 1; n <= scan.pictures; ++n) {
+    const uint32_t at = cgm::picturePosition(scan.index, n).value_or(0);
     cgmtest::RecordingOutput out;
     const cgm::PassConfig cfg{at, cgm::kDisplayBuffer, false, cgm::PassKind::Display};
     if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::PictureClosed;
