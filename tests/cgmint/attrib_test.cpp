@@ -123,10 +123,12 @@ TEST(Attributes, HatchIndexesTheDeviceCannotShowKeepThePrevious) {
   }
 }
 
-TEST(Attributes, ColourTableStopsBeforeTheLastEntry) {
+TEST(Attributes, LibraryColourTableStopsBeforeTheLastEntry) {
   std::vector<cgmw::Rgb> colours;
   for (uint32_t k = 0; k < 10; ++k) colours.push_back({10 * k, 1, 2});
-  Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) { w.colourTable(250, colours); });
+  Drawn r;
+  r.st.pageEscape = true;
+  cgmtest::drawInto(r, [&](cgmw::Writer& w) { w.colourTable(250, colours); });
   ASSERT_EQ(r.result, 0);
   for (std::size_t k = 250; k <= 254; ++k) {
     EXPECT_EQ(r.st.cur.colours[k], (cgm::ColourEntry{0, static_cast<uint8_t>(10 * (k - 250)), 1, 2})) << k;
