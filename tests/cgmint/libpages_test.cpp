@@ -126,9 +126,17 @@ TEST(LibraryPages, DemoLibraryPagesDrawAsTheyAlwaysHave) {
   }
   fs::remove_all(dir, ec);
   ASSERT_FALSE(found.empty());
-  for (const auto& [name, value] : found)
-    std::printf("    {\"%s\", %d, 0x%016llxull},\n", name.c_str(), value.first,
-                static_cast<unsigned long long>(value.second));
+  // On a difference, the values found, in the form of the expectations.
+  bool same = found.size() == std::size(kExpected);
+  for (const Expected& e : kExpected) {
+    const auto it = found.find(e.file);
+    same = same && it != found.end() && it->second == std::pair<int, uint64_t>{e.pictures, e.digest};
+  }
+  if (!same) {
+    for (const auto& [name, value] : found)
+      std::printf("    {\"%s\", %d, 0x%016llxull},\n", name.c_str(), value.first,
+                  static_cast<unsigned long long>(value.second));
+  }
   ASSERT_EQ(found.size(), std::size(kExpected));
   for (const Expected& e : kExpected) {
     SCOPED_TRACE(e.file);
