@@ -21,11 +21,11 @@ int16_t readWidth(Cursor& c, const CgmState& st, int16_t mode, int16_t& out);
 // Reads one value with `read(cursor, value)` and stores it with
 // `assign(PictureValues&, value)`.
 template <class T, class Read, class Assign>
-int16_t storeValue(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
+int16_t storeValue(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
                    const char* module, int line, Read read, Assign assign) {
   Cursor c(params, length);
   T v{};
-  if (readFailed(read(c, v), module, line)) return kFailure;
+  if (readFailed(read(c, v), module, line)) return kMalformed;
   setPicture(st, [&](PictureValues& pv) { assign(pv, v); });
   noteChanged(out, group);
   return kContinue;
@@ -33,7 +33,7 @@ int16_t storeValue(uint16_t length, const uint8_t* params, CgmState& st, PassOut
 
 // An index (IX).
 template <class Assign>
-int16_t storeIndexValue(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
+int16_t storeIndexValue(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
                         const char* module, int line, Assign assign) {
   const auto read = [&](Cursor& c, int16_t& v) {
     int32_t wide = 0;
@@ -46,7 +46,7 @@ int16_t storeIndexValue(uint16_t length, const uint8_t* params, CgmState& st, Pa
 
 // An enumerated value (E).
 template <class Assign>
-int16_t storeEnumValue(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
+int16_t storeEnumValue(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
                        const char* module, int line, Assign assign) {
   const auto read = [](Cursor& c, int16_t& v) { return readEnum(c, v); };
   return storeValue<int16_t>(length, params, st, out, group, module, line, read, assign);
@@ -54,7 +54,7 @@ int16_t storeEnumValue(uint16_t length, const uint8_t* params, CgmState& st, Pas
 
 // A colour (CO) by the colour selection mode, as its value.
 template <class Assign>
-int16_t storeColourValue(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
+int16_t storeColourValue(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
                          const char* module, int line, Assign assign) {
   const auto read = [&](Cursor& c, ColourValue& v) { return readColour(c, st, v); };
   return storeValue<ColourValue>(length, params, st, out, group, module, line, read, assign);
@@ -62,7 +62,7 @@ int16_t storeColourValue(uint16_t length, const uint8_t* params, CgmState& st, P
 
 // A real (R).
 template <class Assign>
-int16_t storeRealValue(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
+int16_t storeRealValue(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, AttrGroup group,
                        const char* module, int line, Assign assign) {
   const auto read = [&](Cursor& c, Fixed& v) { return readReal(c, st.prec.real, v); };
   return storeValue<Fixed>(length, params, st, out, group, module, line, read, assign);

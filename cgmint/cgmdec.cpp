@@ -4,6 +4,8 @@
 
 #include "cgmint/cgmerr.h"
 #include "cgmint/cgmpass.h"
+#include "cgmint/elemname.h"
+#include "cgmint/limits.h"
 
 namespace cgm {
 namespace {
@@ -12,16 +14,26 @@ constexpr const char* kModule = "cgmint\\cgmdec";
 
 uint32_t be16(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 8) | p[1]; }
 
+// The most one element header and its parameters (or one partition) span
+// in the file: a 4-byte header, 32767 bytes and a pad byte.
+constexpr uint32_t kLargestPiece = 4 + 0x7FFF + 1;
+
 // The read buffer and the part of the file it holds.
 class Window {
  public:
   Window(ByteSource& src, uint32_t size) : src_(src), size_(size), buf_(size + 2) {}
 
   // Pointer to `need` bytes at file position pos. The buffer is refilled,
-  // starting at pos, only when those bytes are not all inside it; null when
-  // the element is larger than the buffer or the file ends inside it.
+  // starting at pos, only when those bytes are not all inside it, and grows
+  // for an element (or partition) larger than it, at most 32 KB and a few
+  // bytes as the element header allows; null when the file ends inside it.
   const uint8_t* fetch(uint32_t pos, uint32_t need) {
-    if (need > size_) return nullptr;
+    if (need > kLargestPiece) return nullptr;
+    if (need > size_) {
+      size_ = need;
+      buf_.resize(size_ + 2);
+      filled_ = false;
+    }
     if (filled_ && pos >= start_ && pos - start_ <= valid_ && valid_ - (pos - start_) >= need) {
       return buf_.data() + (pos - start_);
     }
@@ -100,7 +112,7 @@ uint32_t joinPartitions(Window& w, uint32_t pos, const Header& first, uint32_t l
 }
 
 Handler lookup(const HandlerTables& tables, const CgmState& st, const Header& h) {
-  if (h.cls > 7 || h.id == 0) return nullptr;
+  if (h.cls > 7 || h.id == 0) return nullptr;  // segment and structure classes have no handlers
   uint32_t id = h.id;
   // Legacy documents number CHARACTER HEIGHT and TEXT COLOUR the other way.
   if (st.legacy && h.cls == 5 && (id == 14 || id == 15)) id = id == 14 ? 15 : 14;
@@ -114,6 +126,14 @@ bool beginsWithBeginMetafile(Window& w) {
   return p && (p[0] >> 4) == 0 && ((be16(p) >> 5) & 0x7Fu) == 1;
 }
 
+// After END METAFILE the scan goes on only when BEGIN METAFILE comes next:
+// whatever else follows (padding, a trailer, garbage) is not read.
+bool anotherMetafileFollows(Window& w, const CgmState& st, const Header& h, uint32_t next) {
+  if (st.pass != PassKind::Scan || isLibraryPage(st) || h.cls != 0 || h.id != 2) return false;
+  Header n;
+  return readHeader(w, next, n) && n.cls == 0 && n.id == 1;
+}
+
 int16_t fail(int line, int16_t code) {
   traceError(kModule, line, code);
   return -1;
@@ -125,7 +145,7 @@ int16_t failElement(int line, int16_t code) {
 }
 
 // The element loop proper; returns the last handler status, or kFailure.
-int16_t elementLoop(Window& w, uint32_t bufferSize, uint32_t start, CgmState& st, PassOutput& out,
+int16_t elementLoop(Window& w, uint32_t start, CgmState& st, PassOutput& out,
                     const HandlerTables& tables) {
   std::vector<uint8_t> joined;
   uint32_t pos = start;
@@ -148,7 +168,7 @@ int16_t elementLoop(Window& w, uint32_t bufferSize, uint32_t start, CgmState& st
     const uint8_t* params = nullptr;
     uint32_t length = h.length;
     if (h.partitioned) {
-      size = joinPartitions(w, pos, h, bufferSize, joined);
+      size = joinPartitions(w, pos, h, kMaxElementBytes, joined);
       if (size == 0) return failElement(__LINE__, E_PREMATURE_END);
       params = joined.data();
       length = static_cast<uint32_t>(joined.size());
@@ -159,10 +179,20 @@ int16_t elementLoop(Window& w, uint32_t bufferSize, uint32_t start, CgmState& st
     }
     if (size > UINT32_MAX - pos) return failElement(__LINE__, E_PREMATURE_END);
 
+    if (h.cls == 0 && h.id == 3) st.skipped.clear();
     if (Handler handler = lookup(tables, st, h)) {
       st.elementPos = pos;
-      const int16_t status = handler(static_cast<uint16_t>(length), params, st, out);
-      if (status != kContinue) return status;
+      const int16_t status = handler(length, params, st, out);
+      if (status == kMalformed) {
+        st.skipped.note(h.cls, h.id);
+      } else if (status == kStop && anotherMetafileFollows(w, st, h, pos + size)) {
+        // The scan reads on into the next metafile of the file, whose
+        // pictures are numbered on after this one's.
+      } else if (status != kContinue) {
+        return status;
+      }
+    } else if (st.pass == PassKind::Display && !skippedQuietly(h.cls, h.id)) {
+      st.skipped.note(h.cls, h.id);
     }
     pos += size;
     ++st.elementCount;
@@ -182,7 +212,7 @@ int16_t runPass(ByteSource& src, const PassConfig& cfg, CgmState& st, PassOutput
   st.pass = cfg.kind;
   st.replacementMode = kModeNormal;
   if (!out.passBegin(st)) return -1;
-  const int16_t status = elementLoop(w, bufferSize, cfg.start, st, out, tables);
+  const int16_t status = elementLoop(w, cfg.start, st, out, tables);
   out.passEnd(st);
   return status == kFailure ? -1 : 0;
 }

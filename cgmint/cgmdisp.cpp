@@ -90,6 +90,38 @@ class DisplayOutput : public cgm::DrawOutput {
     return false;
   }
 
+  // A colour cell array goes into the same record as a monochrome one, as a
+  // 32-bit DIB section (which any memory device context can select). The
+  // player copies cell bitmaps inverted, which turns a monochrome bitmap's
+  // set bits black, so the colours are stored inverted too.
+  bool addColourBitmap(const cgm::DevRect& rect, const cgm::ColourBitmap& bitmap) override {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bitmap.width;
+    info.bmiHeader.biHeight = -bitmap.height;  // top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!made || !bits) {
+      if (made) DeleteObject(made);
+      return false;
+    }
+    auto* dest = static_cast<uint32_t*>(bits);
+    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
+      const uint32_t c = bitmap.pixels[i];
+      const uint32_t bgr = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+      dest[i] = ~bgr & 0xFFFFFFu;
+    }
+    GdiFlush();
+    uint8_t payload[10] = {};
+    PpPut64(payload, 2, reinterpret_cast<uintptr_t>(made));
+    if (addRecord(kPpCellArray, 0, rect, payload)) return true;
+    DeleteObject(made);
+    return false;
+  }
+
   bool printing() const override { return context_.deviceKind == kPpPrinter; }
   void noteLineWidth(int16_t width) override { builder_.NoteLineWidth(width); }
 
@@ -174,6 +206,9 @@ HGLOBAL CgmDisplayPicture(CgmContext& context, cgm::ByteSource& source, uint32_t
   if (st.state == cgm::MfState::Closed) st.state = cgm::MfState::PictureClosed;
 
   PpBuilder builder(reuse, pictureNumber, options);
+  // A library's page pictures keep the blocks they always had; a picture of
+  // another producer's metafile may fill its blocks up to its cost limits.
+  if (!cgm::isLibraryPage(st)) builder.AllowLargeBlocks();
   HGLOBAL picture = builder.handle();
   bool shown = false;
   if (builder.ok()) {

@@ -19,13 +19,17 @@ class PassOutput;
 constexpr int16_t kContinue = 0;
 constexpr int16_t kStop = 1;     // interpretation complete
 constexpr int16_t kFailure = 2;  // stop, failure
+// The element's parameters could not be read: it is left out (noted in
+// CgmState::skipped) and the pass goes on with the next element.
+constexpr int16_t kMalformed = 3;
 
-// A handler gets the element's parameter bytes (partitions already joined;
+// A handler gets the element's parameter bytes (partitions already joined,
+// any length up to kMaxElementBytes;
 // valid only during the call), the interpreter state and the pass output.
-using Handler = int16_t (*)(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+using Handler = int16_t (*)(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Number of ids handled per element class (ids 0 to count - 1).
-constexpr std::array<uint16_t, 8> kHandlerCounts = {6, 16, 8, 7, 20, 36, 2, 3};
+constexpr std::array<uint16_t, 8> kHandlerCounts = {24, 25, 21, 21, 30, 52, 2, 3};
 
 template <int Class>
 using ClassTable = std::array<Handler, kHandlerCounts[Class]>;
@@ -89,8 +93,9 @@ constexpr int16_t kDisplayBuffer = 16384;
 
 // Runs the decoder from cfg.start until a handler stops it. Returns 0 when a
 // handler returned kStop, -1 on failure (odd buffer size, failed header
-// check, seek or read failure, an element larger than the buffer or cut off
-// by the end of the file, a handler's kFailure).
+// check, seek or read failure, an element cut off by the end of the file or
+// longer than kMaxElementBytes, a handler's kFailure). The display pass
+// notes in CgmState::skipped every element it leaves out.
 int16_t runPass(ByteSource& src, const PassConfig& cfg, CgmState& st, PassOutput& out,
                 const HandlerTables& tables);
 

@@ -281,9 +281,8 @@ int16_t readColour(Cursor& c, const CgmState& st, ColourValue& out) {
   }
   uint32_t index = 0;
   if (int16_t s = readColourIndex(c, st.prec.colourIndex, index); s != kReadOk) return s;
-  // The table has 256 entries; a larger index (16- or 32-bit precision)
-  // takes the foreground entry rather than reading past the table.
-  out = st.cur.colours[index < st.cur.colours.size() ? index : 1].value();
+  // An index past the entries the table holds takes the foreground entry.
+  out = tableEntry(st.cur, index).value();
   return kReadOk;
 }
 

@@ -31,12 +31,12 @@ class ScanOutput : public PassOutput {
 ScanOutput* scanOf(PassOutput& out) { return dynamic_cast<ScanOutput*>(&out); }
 
 // In legacy document mode the file's descriptor is all the scan needs.
-int16_t scanBeginMetafileLegacy(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t scanBeginMetafileLegacy(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   const int16_t status = beginMetafile(length, params, st, out);
   return status == kContinue ? kStop : status;
 }
 
-int16_t scanBeginPicture(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t scanBeginPicture(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   ScanOutput* scan = scanOf(out);
   if (!scan) return kFailure;
   ScanResult& r = scan->result;
@@ -53,7 +53,7 @@ int16_t scanBeginPicture(uint16_t length, const uint8_t* params, CgmState& st, P
   return beginPicture(length, params, st, out);
 }
 
-int16_t scanVdcExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t scanVdcExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   ScanOutput* scan = scanOf(out);
   if (!scan) return kFailure;
   Cursor c(params, length);
@@ -73,7 +73,7 @@ int16_t scanVdcExtent(uint16_t length, const uint8_t* params, CgmState& st, Pass
   return kContinue;
 }
 
-int16_t scanEscape(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t scanEscape(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   ScanOutput* scan = scanOf(out);
   if (!scan) return kFailure;
   Cursor c(params, length);
@@ -89,6 +89,7 @@ int16_t scanEscape(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   r.pageWidth = vdcDistance((*n)[0], (*n)[2]);
   r.pageHeight = vdcDistance((*n)[1], (*n)[3]);
   r.pageFromEscape = true;
+  st.pageEscape = true;
   return kContinue;
 }
 

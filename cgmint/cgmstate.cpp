@@ -63,4 +63,24 @@ void CgmState::reset(bool legacyMode) {
   recomputeMapping(*this);
 }
 
+void SkipLog::note(uint32_t cls, uint32_t id) {
+  for (int i = 0; i < used; ++i) {
+    if (kinds[i].cls == cls && kinds[i].id == id) {
+      ++kinds[i].count;
+      return;
+    }
+  }
+  if (used == kSkipKinds) {
+    ++others;
+    return;
+  }
+  kinds[used++] = {static_cast<uint8_t>(cls), static_cast<uint8_t>(id), 1};
+}
+
+uint32_t SkipLog::total() const {
+  uint32_t n = others;
+  for (int i = 0; i < used; ++i) n += kinds[i].count;
+  return n;
+}
+
 }  // namespace cgm

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "cgmint/cgmtypes.h"
 
@@ -155,6 +156,11 @@ struct PictureValues {
   RealPrecision vdcReal;
   VdcPoint clip[2] = {{0, 0}, {32767, 32767}};
   int16_t clipIndicator = 0;
+  // Whether CLIP RECTANGLE and CLIP INDICATOR were given: other metafiles
+  // than library page files clip by the standard's defaults (on, to the
+  // VDC extent) until they say otherwise.
+  bool clipGiven = false;
+  bool clipIndicatorGiven = false;
   // Attributes.
   LineAttributes line;
   MarkerAttributes marker;
@@ -162,7 +168,21 @@ struct PictureValues {
   FillAttributes fill;
   EdgeAttributes edge;
   ColourTable colours{};
+  // Entries from 256 on, which only other metafiles than library page
+  // files set (COLOUR TABLE with a colour index precision above 8 bits).
+  std::vector<ColourEntry> moreColours;
 };
+
+// Colour table entry `index`; an index the table does not hold takes the
+// foreground entry.
+inline ColourEntry tableEntry(const PictureValues& pv, uint32_t index) {
+  if (index < pv.colours.size()) return pv.colours[index];
+  const std::size_t more = index - pv.colours.size();
+  return more < pv.moreColours.size() ? pv.moreColours[more] : pv.colours[1];
+}
+
+// The most entries COLOUR TABLE gives other metafiles.
+constexpr uint32_t kMaxColourEntries = 65536;
 
 struct Mapping {
   Fixed zoom = kFixedOne;  // Z
@@ -178,6 +198,27 @@ struct Mapping {
   DevRect picture;   // (0, 0, width, height) in device units
 };
 
+// The elements a display pass left out of the picture it built: those it
+// has no handler for (except the ones that lose nothing visible) and those
+// whose parameters could not be read. Counted per element kind; kinds past
+// the first kSkipKinds are counted together in `others`.
+struct SkipLog {
+  static constexpr int kSkipKinds = 32;
+  struct Kind {
+    uint8_t cls = 0;
+    uint8_t id = 0;
+    uint32_t count = 0;
+  };
+  std::array<Kind, kSkipKinds> kinds{};
+  int used = 0;
+  uint32_t others = 0;
+
+  void note(uint32_t cls, uint32_t id);
+  bool empty() const { return used == 0 && others == 0; }
+  uint32_t total() const;
+  void clear() { *this = SkipLog{}; }
+};
+
 struct CgmState {
   MfState state = MfState::Closed;
   int16_t replacementMode = kModeNormal;
@@ -185,6 +226,9 @@ struct CgmState {
   uint32_t elementPos = 0;  // file position of the element being handled
   PassKind pass = PassKind::Scan;
   bool legacy = false;        // legacy document mode
+  // The scan found the page-size ESCAPE that a library's page files carry:
+  // their profile's rules apply (see isLibraryPage).
+  bool pageEscape = false;
   int16_t deviceColours = -1; // NUMCOLORS; -1 means more than 2 colours
   Precisions prec;
   MetafileValues mf;
@@ -196,12 +240,20 @@ struct CgmState {
   int32_t textEndX = 0;
   bool continueText = false;
   bool legacyWidthCorrection = false;
+  // What the display pass left out of the current picture.
+  SkipLog skipped;
 
   // Back to the defaults of a new page file, keeping the caller's zoom,
   // base size, reference rectangle, aspect factors and device colours, and
   // recomputing the mapping.
   void reset(bool legacyMode);
 };
+
+// A library page file (legacy document mode, or a page file with the
+// page-size ESCAPE) is drawn by its profile's rules, which other metafiles'
+// elements do not follow: monochrome cell arrays, a page picture of at most
+// four blocks.
+inline bool isLibraryPage(const CgmState& st) { return st.legacy || st.pageEscape; }
 
 // The picture-level defaults: colour table entries 0 and 1 as if BACKGROUND
 // COLOUR white had been given, 2 to 65 the repeating eight primaries.

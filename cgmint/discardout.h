@@ -27,6 +27,7 @@ class DiscardOutput : public DrawOutput {
     return true;
   }
   bool addCellBitmap(const DevRect&, const MonoBitmap&) override { return true; }
+  bool addColourBitmap(const DevRect&, const ColourBitmap&) override { return true; }
   bool printing() const override { return printer; }
   void noteLineWidth(int16_t) override {}
   void fontChanged(CgmState&) override {}

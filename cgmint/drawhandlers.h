@@ -11,63 +11,73 @@
 namespace cgm {
 
 // Class 4: graphical primitives (m_prim, m_shape, m_arc, m_cell).
-int16_t polyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t disjointPolyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t text(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t restrictedText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t appendText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t polygon(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t cellArray(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t rectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t circle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t circularArcCentre(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t circularArcCentreClose(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t ellipse(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t ellipticalArc(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t ellipticalArcClose(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t polyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t disjointPolyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t text(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t restrictedText(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t appendText(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t cellArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t rectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t circle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t circularArcCentre(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t circularArcCentreClose(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t ellipse(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t ellipticalArc(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t ellipticalArcClose(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t circularArc3Point(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t circularArc3PointClose(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t circularArcCentreReversed(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+// Curves and polygon sets (m_curve).
+int16_t polygonSet(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t hyperbolicArc(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t parabolicArc(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t nonUniformBSpline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t nonUniformRationalBSpline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t polybezier(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 5: line and marker attributes (m_attrib).
-int16_t lineBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t lineType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t lineWidth(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t lineColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t markerBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t markerType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t markerSize(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t markerColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t lineBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t lineType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t lineWidth(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t lineColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t markerBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t markerType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t markerSize(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t markerColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 // Text attributes (m_txattr).
-int16_t textBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t textFontIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t textPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t characterExpansionFactor(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t characterSpacing(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t textColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t characterHeight(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t characterOrientation(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t textPath(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t textAlignment(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t characterSetIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t alternateCharacterSetIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t textBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t textFontIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t textPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterExpansionFactor(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterSpacing(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t textColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterHeight(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterOrientation(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t textPath(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t textAlignment(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterSetIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t alternateCharacterSetIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 // Fill, edge and colour table (m_fillatt).
-int16_t fillBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t interiorStyle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t fillColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t hatchIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t patternIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t edgeBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t edgeType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t edgeWidth(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t edgeColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t edgeVisibility(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t colourTable(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t attributeIgnored(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t fillBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t interiorStyle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t fillColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t hatchIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t patternIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t edgeBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t edgeType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t edgeWidth(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t edgeColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t edgeVisibility(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t colourTable(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t attributeIgnored(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 7: APPLICATION DATA, read in legacy document mode only (m_text).
-int16_t applicationData(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t applicationData(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
-// POLYGON SET, GENERALIZED DRAWING PRIMITIVE and the three-point arcs have
-// no handler: they are skipped.
+// GENERALIZED DRAWING PRIMITIVE, CONNECTING EDGE, POLYSYMBOL and the tiles
+// have no handler: the display pass leaves them out and notes them.
 inline constexpr ClassTable<4> kPrimitiveHandlers = makeClassTable<4>({
     {1, "POLYLINE", polyline},
     {2, "DISJOINT POLYLINE", disjointPolyline},
@@ -76,14 +86,23 @@ inline constexpr ClassTable<4> kPrimitiveHandlers = makeClassTable<4>({
     {5, "RESTRICTED TEXT", restrictedText},
     {6, "APPEND TEXT", appendText},
     {7, "POLYGON", polygon},
+    {8, "POLYGON SET", polygonSet},
     {9, "CELL ARRAY", cellArray},
     {11, "RECTANGLE", rectangle},
     {12, "CIRCLE", circle},
+    {13, "CIRCULAR ARC 3 POINT", circularArc3Point},
+    {14, "CIRCULAR ARC 3 POINT CLOSE", circularArc3PointClose},
     {15, "CIRCULAR ARC CENTRE", circularArcCentre},
     {16, "CIRCULAR ARC CENTRE CLOSE", circularArcCentreClose},
     {17, "ELLIPSE", ellipse},
     {18, "ELLIPTICAL ARC", ellipticalArc},
     {19, "ELLIPTICAL ARC CLOSE", ellipticalArcClose},
+    {20, "CIRCULAR ARC CENTRE REVERSED", circularArcCentreReversed},
+    {22, "HYPERBOLIC ARC", hyperbolicArc},
+    {23, "PARABOLIC ARC", parabolicArc},
+    {24, "NON-UNIFORM B-SPLINE", nonUniformBSpline},
+    {25, "NON-UNIFORM RATIONAL B-SPLINE", nonUniformRationalBSpline},
+    {26, "POLYBEZIER", polybezier},
 });
 
 inline constexpr ClassTable<5> kAttributeHandlers = makeClassTable<5>({

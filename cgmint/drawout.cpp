@@ -25,8 +25,16 @@ uint64_t pointsIn(uint8_t opcode, std::size_t payload) {
   }
 }
 
-PpPenDef edgeDefinition(const EdgeAttributes& edge) {
-  return {PenStyleForLineType(edge.type), edge.width, edge.colour};
+// The pen style of a line or edge type. The private (negative) types that
+// other producers use for their own dash patterns are drawn dashed; a
+// library page file's profile draws every type outside 1 to 5 solid.
+int16_t penStyle(const CgmState& st, int16_t type) {
+  if (type < 0 && !isLibraryPage(st)) return PenStyleForLineType(2);
+  return PenStyleForLineType(type);
+}
+
+PpPenDef edgeDefinition(const CgmState& st, const EdgeAttributes& edge) {
+  return {penStyle(st, edge.type), edge.width, edge.colour};
 }
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32767, 32767)); }
@@ -36,7 +44,7 @@ int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32767, 3
 int DrawOutput::linePen(const CgmState& st) {
   if (!hasChanged(AttrGroup::Line) && lineSlot_ != kLookupFailed) return lineSlot_;
   const LineAttributes& line = st.cur.line;
-  lineSlot_ = findLinePen({PenStyleForLineType(line.type), line.width, line.colour});
+  lineSlot_ = findLinePen({penStyle(st, line.type), line.width, line.colour});
   if (lineSlot_ != kLookupFailed) changed_ &= static_cast<uint8_t>(~static_cast<uint8_t>(AttrGroup::Line));
   return lineSlot_;
 }
@@ -44,7 +52,7 @@ int DrawOutput::linePen(const CgmState& st) {
 int DrawOutput::edgePen(CgmState& st) {
   if (!hasChanged(AttrGroup::Edge) && edgeSlot_ != kLookupFailed) return edgeSlot_;
   EdgeAttributes& edge = st.cur.edge;
-  PpPenDef def = edgeDefinition(edge);
+  PpPenDef def = edgeDefinition(st, edge);
   const bool visible = edge.visibility != 0;
   edgeSlot_ = findEdgePen(def, visible);
   if (edgeSlot_ == kLookupFailed) return edgeSlot_;
@@ -85,7 +93,7 @@ int DrawOutput::solidPen(ColourValue colour, int16_t width) {
 int DrawOutput::edgePenForLine(CgmState& st) {
   const int slot = edgePen(st);
   if (slot != 0) return slot;
-  const int line = findLinePen(edgeDefinition(st.cur.edge));
+  const int line = findLinePen(edgeDefinition(st, st.cur.edge));
   if (line == 0) changed(AttrGroup::Line);
   return line;
 }
@@ -130,12 +138,20 @@ bool DrawOutput::appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const De
   return charge(c) && addPolygonBlock(brushSlot, penSlot, rect, block);
 }
 
-bool DrawOutput::chargeCells(int32_t width, int32_t height) {
+bool DrawOutput::chargeCells(int32_t width, int32_t height, int bitsPerPixel) {
   if (width <= 0 || height <= 0) return true;
   PictureCost c;
   c.cellPixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  c.bitmapBytes = ((static_cast<uint64_t>(width) + 15) / 16) * 2 * static_cast<uint64_t>(height);
+  c.bitmapBytes = ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitsPerPixel) + 15) / 16) * 2 *
+                  static_cast<uint64_t>(height);
   return charge(c);
+}
+
+bool DrawOutput::appendColourCells(const DevRect& rect, const ColourBitmap& bitmap) {
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(kPpCellArray, 0);
+  return charge(c) && addColourBitmap(rect, bitmap);
 }
 
 bool DrawOutput::appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) {

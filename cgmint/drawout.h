@@ -83,7 +83,10 @@ class DrawOutput : public PassOutput {
   bool appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap);
   // Charges a cell array bitmap of width x height pixels to the picture
   // before it is made; false (traced, refused()) past the picture's limits.
-  bool chargeCells(int32_t width, int32_t height);
+  bool chargeCells(int32_t width, int32_t height, int bitsPerPixel = 1);
+  // The bitmap of a colour cell array (record 17 as well), charged by
+  // chargeCells at 32 bits a pixel.
+  bool appendColourCells(const DevRect& rect, const ColourBitmap& bitmap);
   // Cell arrays keep their own resolution on paper.
   virtual bool printing() const = 0;
   // The largest line width widens the player's clip test.
@@ -126,6 +129,7 @@ class DrawOutput : public PassOutput {
   virtual bool addPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
                                std::span<const uint8_t> block) = 0;
   virtual bool addCellBitmap(const DevRect& rect, const MonoBitmap& bitmap) = 0;
+  virtual bool addColourBitmap(const DevRect& rect, const ColourBitmap& bitmap) = 0;
   virtual bool addText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) = 0;
 
  private:

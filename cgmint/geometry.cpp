@@ -169,4 +169,28 @@ MonoBitmap SampleCells(const CellArray& cells, int32_t width, int32_t height, bo
   return out;
 }
 
+ColourBitmap SampleColourCells(std::span<const uint32_t> cells, int32_t nx, int32_t ny, int32_t width,
+                               int32_t height, bool mirrorX, bool mirrorY) {
+  ColourBitmap out;
+  if (width <= 0 || height <= 0 || nx <= 0 || ny <= 0) return out;
+  if (int64_t{width} * height > kMaxCellBitmapPixels || int64_t{nx} * ny > static_cast<int64_t>(cells.size()))
+    return out;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  std::vector<int32_t> column(static_cast<size_t>(width));
+  for (int32_t c = 0; c < width; ++c) {
+    const auto i = static_cast<int32_t>((int64_t{2 * c + 1} * nx) / (int64_t{2} * width));
+    column[static_cast<size_t>(c)] = mirrorX ? nx - 1 - i : i;
+  }
+  for (int32_t r = 0; r < height; ++r) {
+    auto j = static_cast<int32_t>((int64_t{2 * r + 1} * ny) / (int64_t{2} * height));
+    if (mirrorY) j = ny - 1 - j;
+    const uint32_t* row = cells.data() + static_cast<size_t>(j) * static_cast<size_t>(nx);
+    uint32_t* dest = out.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
+    for (int32_t c = 0; c < width; ++c) dest[c] = row[column[static_cast<size_t>(c)]];
+  }
+  return out;
+}
+
 }  // namespace cgm

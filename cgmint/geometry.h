@@ -82,4 +82,16 @@ struct MonoBitmap {
 // bitmap when the sizes are not positive or the bitmap would be absurdly large.
 MonoBitmap SampleCells(const CellArray& cells, int32_t width, int32_t height, bool mirrorX, bool mirrorY);
 
+// A colour bitmap, one colour a pixel (red in the low byte), rows top down.
+struct ColourBitmap {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// Samples nx x ny colours (row by row, first cell first) to a width x height
+// bitmap as SampleCells does; empty on the same conditions.
+ColourBitmap SampleColourCells(std::span<const uint32_t> cells, int32_t nx, int32_t ny, int32_t width,
+                               int32_t height, bool mirrorX, bool mirrorY);
+
 }  // namespace cgm

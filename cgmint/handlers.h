@@ -10,42 +10,42 @@
 namespace cgm {
 
 // Class 0: delimiters (m_delim, m_begpic, m_endpic).
-int16_t beginMetafile(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t endMetafile(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t beginPicture(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t beginPictureBody(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t endPicture(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t beginMetafile(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t endMetafile(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t beginPicture(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t beginPictureBody(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t endPicture(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 1: metafile descriptor (m_mfdesc).
-int16_t metafileVersion(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t metafileDescription(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t integerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t realPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t indexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t colourPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t colourIndexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t maximumColourIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t colourValueExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t descriptorAccepted(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t fontList(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t characterCodingAnnouncer(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t metafileVersion(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t metafileDescription(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t vdcType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t integerPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t realPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t indexPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t colourPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t colourIndexPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t maximumColourIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t colourValueExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t descriptorAccepted(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t fontList(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterCodingAnnouncer(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 2: picture descriptor (m_picdesc).
-int16_t scalingMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t colourSelectionMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t lineWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t markerSizeSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t edgeWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t vdcExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t backgroundColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t scalingMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t colourSelectionMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t lineWidthSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t markerSizeSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t edgeWidthSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t vdcExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t backgroundColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 3: control (m_control).
-int16_t vdcIntegerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t vdcRealPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t controlIgnored(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t clipRectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
-int16_t clipIndicator(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t vdcIntegerPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t vdcRealPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t controlIgnored(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t clipRectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t clipIndicator(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 inline constexpr ClassTable<0> kDelimiterHandlers = makeClassTable<0>({
     {1, "BEGIN METAFILE", beginMetafile},

@@ -15,8 +15,16 @@
 namespace cgm {
 
 // Per element.
+// Parameter bytes of one element, its partitions joined; a longer element
+// ends the pass as if the file were cut there.
+constexpr uint32_t kMaxElementBytes = uint32_t{32} << 20;
 // Points read from one line, marker or polygon element; more are cut off.
 constexpr std::size_t kMaxElementPoints = 1500;
+// Other metafiles' lines and markers keep every point their element holds,
+// drawn as consecutive records of at most kMaxElementPoints; their filled
+// polygons keep as many as one points block holds.
+constexpr std::size_t kMaxOtherElementPoints = kMaxElementBytes / 4;
+constexpr std::size_t kMaxOtherPolygonPoints = 8000;
 // Characters of one text element; more are cut off.
 constexpr std::size_t kMaxTextChars = 32000;
 // A filled polygon's own points block stays below this many bytes.

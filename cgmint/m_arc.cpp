@@ -1,4 +1,4 @@
-// Circular and elliptical arcs (class 4, ids 15, 16, 18, 19). GDI draws an
+// Circular and elliptical arcs (class 4, ids 13 to 16 and 18 to 20). GDI draws an
 // arc counterclockwise on the device from the ray through its start point
 // to the ray through its end point, so only the directions of the two points
 // from the centre matter; they are placed on the shape's rim, and exchanged
@@ -86,7 +86,10 @@ int16_t appendArc(DrawOutput& d, CgmState& st, const ArcGeometry& g, bool closed
   return kContinue;
 }
 
-int16_t circularArc(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
+// CIRCULAR ARC CENTRE, its CLOSE form, and REVERSED, which runs clockwise
+// from the start vector to the end vector.
+int16_t circularArc(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed,
+                    bool reversed = false) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
@@ -96,7 +99,7 @@ int16_t circularArc(uint16_t length, const uint8_t* params, CgmState& st, PassOu
   if (readFailed(readPoints(c, st.cur.vdcFormat, v), kModule, __LINE__) ||
       readFailed(readVdc(c, st.cur.vdcFormat, r), kModule, __LINE__) ||
       (closed && readFailed(readEnum(c, closeType), kModule, __LINE__))) {
-    return kFailure;
+    return kMalformed;
   }
   const Matrix& t = st.map.transform;
   // With 32-bit VDC the corners may lie beyond the 32-bit range.
@@ -107,11 +110,55 @@ int16_t circularArc(uint16_t length, const uint8_t* params, CgmState& st, PassOu
   // The metafile's arcs run counterclockwise in VDC; a mapping that mirrors
   // one axis turns them clockwise on the device.
   const bool mirrored = (t.a > 0) == (t.d > 0);
-  return appendArc(*d, st, arcGeometry(t, toDevice(t, v[0]), rect, {v[1].x, v[1].y}, {v[2].x, v[2].y}, mirrored),
-                   closed, closeType);
+  VdcVector from{v[1].x, v[1].y};
+  VdcVector to{v[2].x, v[2].y};
+  if (reversed) std::swap(from, to);
+  return appendArc(*d, st, arcGeometry(t, toDevice(t, v[0]), rect, from, to, mirrored), closed, closeType);
 }
 
-int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
+// CIRCULAR ARC 3 POINT (and CLOSE): the circle through the start, middle
+// and end points, drawn from the start through the middle to the end. Three
+// points on one line make a straight line from start to end (and nothing
+// to close).
+int16_t threePointArc(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
+  DrawOutput* d = drawing(out);
+  if (!d) return kContinue;
+  Cursor c(params, length);
+  VdcPoint v[3];
+  int16_t closeType = 0;
+  if (readFailed(readPoints(c, st.cur.vdcFormat, v), kModule, __LINE__) ||
+      (closed && readFailed(readEnum(c, closeType), kModule, __LINE__))) {
+    return kMalformed;
+  }
+  const Matrix& t = st.map.transform;
+  const double ax = v[0].x, ay = v[0].y, bx = v[1].x, by = v[1].y, cx = v[2].x, cy = v[2].y;
+  const double det = 2.0 * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax));
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ox = det == 0.0 ? 0.0 : (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / det;
+  const double oy = det == 0.0 ? 0.0 : (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / det;
+  const double radius = std::hypot(ax - ox, ay - oy);
+  // Nearly straight arcs have their centre far beyond the 32-bit VDC space.
+  if (det == 0.0 || !std::isfinite(radius) || radius > 1e9) {
+    if (closed) return kContinue;
+    std::vector<DevPoint>& points = d->points();
+    points = {toDevice(t, v[0]), toDevice(t, v[2])};
+    return drawLine(*d, st, points);
+  }
+  const int64_t x = std::llround(ox), y = std::llround(oy), r = std::llround(radius);
+  const DevPoint p = toDevice(t, x - r, y - r);
+  const DevPoint q = toDevice(t, x + r, y + r);
+  const DevRect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+  // A left turn at the middle point runs the arc counterclockwise in VDC;
+  // a clockwise arc is the counterclockwise one from its end to its start.
+  const bool counterclockwise = det > 0.0;
+  VdcVector from{v[0].x - x, v[0].y - y};
+  VdcVector to{v[2].x - x, v[2].y - y};
+  if (!counterclockwise) std::swap(from, to);
+  const bool mirrored = (t.a > 0) == (t.d > 0);
+  return appendArc(*d, st, arcGeometry(t, toDevice(t, x, y), rect, from, to, mirrored), closed, closeType);
+}
+
+int16_t ellipticalArcElement(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool closed) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
@@ -119,7 +166,7 @@ int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& s
   int16_t closeType = 0;
   if (readFailed(readPoints(c, st.cur.vdcFormat, v), kModule, __LINE__) ||
       (closed && readFailed(readEnum(c, closeType), kModule, __LINE__))) {
-    return kFailure;
+    return kMalformed;
   }
   // Legacy documents give the arc's ends as points, not as vectors.
   VdcVector from{v[3].x, v[3].y};
@@ -142,19 +189,31 @@ int16_t ellipticalArcElement(uint16_t length, const uint8_t* params, CgmState& s
 
 }  // namespace
 
-int16_t circularArcCentre(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t circularArcCentre(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return circularArc(length, params, st, out, false);
 }
 
-int16_t circularArcCentreClose(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t circularArcCentreClose(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return circularArc(length, params, st, out, true);
 }
 
-int16_t ellipticalArc(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t circularArc3Point(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return threePointArc(length, params, st, out, false);
+}
+
+int16_t circularArc3PointClose(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return threePointArc(length, params, st, out, true);
+}
+
+int16_t circularArcCentreReversed(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return circularArc(length, params, st, out, false, true);
+}
+
+int16_t ellipticalArc(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return ellipticalArcElement(length, params, st, out, false);
 }
 
-int16_t ellipticalArcClose(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t ellipticalArcClose(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return ellipticalArcElement(length, params, st, out, true);
 }
 

@@ -32,20 +32,20 @@ int16_t readWidth(Cursor& c, const CgmState& st, int16_t mode, int16_t& out) {
   return kReadOk;
 }
 
-int16_t lineBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t lineBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Line, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.line.bundle = v; });
 }
 
-int16_t lineType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t lineType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Line, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.line.type = v; });
 }
 
-int16_t lineWidth(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t lineWidth(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int16_t width = 1;
-  if (readFailed(readWidth(c, st, st.cur.lineWidthMode, width), kModule, __LINE__)) return kFailure;
+  if (readFailed(readWidth(c, st, st.cur.lineWidthMode, width), kModule, __LINE__)) return kMalformed;
   setPicture(st, [&](PictureValues& pv) {
     pv.line.width = width;
     if (st.legacy) pv.edge.width = width;
@@ -56,14 +56,14 @@ int16_t lineWidth(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   return kContinue;
 }
 
-int16_t lineColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t lineColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   if (!st.legacy || st.cur.colourSelection != 0) {
     return storeColourValue(length, params, st, out, AttrGroup::Line, kModule, __LINE__,
                             [](PictureValues& pv, ColourValue v) { pv.line.colour = v; });
   }
   Cursor c(params, length);
   uint32_t index = 0;
-  if (readFailed(readColourIndex(c, st.prec.colourIndex, index), kModule, __LINE__)) return kFailure;
+  if (readFailed(readColourIndex(c, st.prec.colourIndex, index), kModule, __LINE__)) return kMalformed;
   const ColourValue colour = legacyLineColour(index);
   setPicture(st, [&](PictureValues& pv) {
     pv.line.colour = colour;
@@ -74,30 +74,30 @@ int16_t lineColour(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   return kContinue;
 }
 
-int16_t markerBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t markerBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Marker, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.marker.bundle = v; });
 }
 
-int16_t markerType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t markerType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Marker, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.marker.type = v; });
 }
 
-int16_t markerSize(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t markerSize(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int16_t size = 1;
-  if (readFailed(readWidth(c, st, st.cur.markerSizeMode, size), kModule, __LINE__)) return kFailure;
+  if (readFailed(readWidth(c, st, st.cur.markerSizeMode, size), kModule, __LINE__)) return kMalformed;
   setPicture(st, [&](PictureValues& pv) { pv.marker.size = size; });
   noteChanged(out, AttrGroup::Marker);
   return kContinue;
 }
 
-int16_t markerColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t markerColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeColourValue(length, params, st, out, AttrGroup::Marker, kModule, __LINE__,
                           [](PictureValues& pv, ColourValue v) { pv.marker.colour = v; });
 }
 
-int16_t attributeIgnored(uint16_t, const uint8_t*, CgmState&, PassOutput&) { return kContinue; }
+int16_t attributeIgnored(uint32_t, const uint8_t*, CgmState&, PassOutput&) { return kContinue; }
 
 }  // namespace cgm

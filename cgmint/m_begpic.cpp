@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kModule = "cgmint\\m_begpic";
 }  // namespace
 
-int16_t beginPictureBody(uint16_t, const uint8_t*, CgmState& st, PassOutput& out) {
+int16_t beginPictureBody(uint32_t, const uint8_t*, CgmState& st, PassOutput& out) {
   if (st.state != MfState::PictureDescription) {
     latchError(kModule, __LINE__, E_MF_NOT_PICTDESC);
     return kFailure;
@@ -17,7 +17,7 @@ int16_t beginPictureBody(uint16_t, const uint8_t*, CgmState& st, PassOutput& out
   return kContinue;
 }
 
-int16_t beginPicture(uint16_t, const uint8_t*, CgmState& st, PassOutput& out) {
+int16_t beginPicture(uint32_t, const uint8_t*, CgmState& st, PassOutput& out) {
   if (st.state != MfState::Description && st.state != MfState::PictureClosed) {
     latchError(kModule, __LINE__, E_MF_NOT_PICTCLOSED_MFDESC);
     return kFailure;

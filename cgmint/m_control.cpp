@@ -1,5 +1,7 @@
 // Control elements (class 3). AUXILIARY COLOUR and TRANSPARENCY are accepted
-// and ignored; the clip rectangle is stored but drawing is not clipped to it.
+// and ignored (the page picture has no transparent drawing); the clip
+// rectangle and indicator are stored, and the primitives of other metafiles
+// than library page files are clipped to them (cgmint/clip.h).
 #include "cgmint/cgmread.h"
 #include "cgmint/handlers.h"
 
@@ -21,7 +23,7 @@ constexpr int16_t vdcFormatOf(int32_t bits) {
 
 }  // namespace
 
-int16_t vdcIntegerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t vdcIntegerPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   Cursor c(params, length);
   int32_t bits = 0;
   if (readFailed(readInteger(c, st.prec.integer, bits), kModule, __LINE__)) return kFailure;
@@ -39,7 +41,7 @@ int16_t vdcIntegerPrecision(uint16_t length, const uint8_t* params, CgmState& st
   return kContinue;
 }
 
-int16_t vdcRealPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t vdcRealPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   Cursor c(params, length);
   RealPrecision r;
   if (readFailed(readRealPrecision(c, r), kModule, __LINE__)) return kFailure;
@@ -55,24 +57,28 @@ int16_t vdcRealPrecision(uint16_t length, const uint8_t* params, CgmState& st, P
   return kContinue;
 }
 
-int16_t controlIgnored(uint16_t, const uint8_t*, CgmState&, PassOutput&) { return kContinue; }
+int16_t controlIgnored(uint32_t, const uint8_t*, CgmState&, PassOutput&) { return kContinue; }
 
-int16_t clipRectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t clipRectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   Cursor c(params, length);
   VdcPoint p[2];
   if (readFailed(readPoints(c, st.cur.vdcFormat, p), kModule, __LINE__)) return kFailure;
   setPicture(st, [&](PictureValues& pv) {
     pv.clip[0] = p[0];
     pv.clip[1] = p[1];
+    pv.clipGiven = true;
   });
   return kContinue;
 }
 
-int16_t clipIndicator(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t clipIndicator(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   Cursor c(params, length);
   int16_t v = 0;
   if (readFailed(readEnum(c, v), kModule, __LINE__)) return kFailure;
-  setPicture(st, [&](PictureValues& pv) { pv.clipIndicator = v; });
+  setPicture(st, [&](PictureValues& pv) {
+    pv.clipIndicator = v;
+    pv.clipIndicatorGiven = true;
+  });
   return kContinue;
 }
 

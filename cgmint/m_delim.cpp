@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kModule = "cgmint\\m_delim";
 }  // namespace
 
-int16_t beginMetafile(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t beginMetafile(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (st.state != MfState::Closed) {
     traceError(kModule, __LINE__, E_MF_NOT_CLOSED);
     return kFailure;
@@ -27,7 +27,7 @@ int16_t beginMetafile(uint16_t length, const uint8_t* params, CgmState& st, Pass
   return st.legacy ? kStop : kContinue;
 }
 
-int16_t endMetafile(uint16_t, const uint8_t*, CgmState& st, PassOutput&) {
+int16_t endMetafile(uint32_t, const uint8_t*, CgmState& st, PassOutput&) {
   if (st.state != MfState::Description && st.state != MfState::PictureClosed) {
     traceError(kModule, __LINE__, E_MF_NOT_MFDESC_PICTCLOSED);
     return kFailure;

@@ -6,7 +6,7 @@ namespace {
 constexpr const char* kModule = "cgmint\\m_endpic";
 }  // namespace
 
-int16_t endPicture(uint16_t, const uint8_t*, CgmState& st, PassOutput& out) {
+int16_t endPicture(uint32_t, const uint8_t*, CgmState& st, PassOutput& out) {
   const bool rightState = st.state == MfState::PictureDescription || st.state == MfState::PictureOpen;
   if (!rightState) latchError(kModule, __LINE__, E_MF_NOT_PICTDESC_PICTOPEN);
   if (st.pass == PassKind::Scan) {

@@ -25,59 +25,59 @@ bool hatchAccepted(int32_t index) {
 
 }  // namespace
 
-int16_t fillBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t fillBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Fill, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.fill.bundle = v; });
 }
 
-int16_t interiorStyle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t interiorStyle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeEnumValue(length, params, st, out, AttrGroup::Fill, kModule, __LINE__,
                         [](PictureValues& pv, int16_t v) { pv.fill.interiorStyle = v; });
 }
 
-int16_t fillColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t fillColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   if (!st.legacy || st.cur.colourSelection != 0) {
     return storeColourValue(length, params, st, out, AttrGroup::Fill, kModule, __LINE__,
                             [](PictureValues& pv, ColourValue v) { pv.fill.colour = v; });
   }
   Cursor c(params, length);
   uint32_t index = 0;
-  if (readFailed(readColourIndex(c, st.prec.colourIndex, index), kModule, __LINE__)) return kFailure;
+  if (readFailed(readColourIndex(c, st.prec.colourIndex, index), kModule, __LINE__)) return kMalformed;
   const ColourValue colour = legacyFillColour(index);
   setPicture(st, [&](PictureValues& pv) { pv.fill.colour = colour; });
   noteChanged(out, AttrGroup::Fill);
   return kContinue;
 }
 
-int16_t hatchIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t hatchIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int32_t v = 0;
-  if (readFailed(readIndex(c, st.prec.index, v), kModule, __LINE__)) return kFailure;
+  if (readFailed(readIndex(c, st.prec.index, v), kModule, __LINE__)) return kMalformed;
   if (!hatchAccepted(v)) return kContinue;
   setPicture(st, [&](PictureValues& pv) { pv.fill.hatch = static_cast<int16_t>(v); });
   noteChanged(out, AttrGroup::Fill);
   return kContinue;
 }
 
-int16_t patternIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t patternIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Fill, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.fill.pattern = v; });
 }
 
-int16_t edgeBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t edgeBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Edge, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.edge.bundle = v; });
 }
 
-int16_t edgeType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t edgeType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Edge, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.edge.type = v; });
 }
 
-int16_t edgeWidth(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t edgeWidth(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int16_t width = 1;
-  if (readFailed(readWidth(c, st, st.cur.edgeWidthMode, width), kModule, __LINE__)) return kFailure;
+  if (readFailed(readWidth(c, st, st.cur.edgeWidthMode, width), kModule, __LINE__)) return kMalformed;
   setPicture(st, [&](PictureValues& pv) { pv.edge.width = width; });
   noteChanged(out, AttrGroup::Edge);
   // Edges are centred on the outline like lines and reach as far beyond it.
@@ -85,27 +85,37 @@ int16_t edgeWidth(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   return kContinue;
 }
 
-int16_t edgeColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t edgeColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeColourValue(length, params, st, out, AttrGroup::Edge, kModule, __LINE__,
                           [](PictureValues& pv, ColourValue v) { pv.edge.colour = v; });
 }
 
-int16_t edgeVisibility(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t edgeVisibility(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeEnumValue(length, params, st, out, AttrGroup::Edge, kModule, __LINE__,
                         [](PictureValues& pv, int16_t v) { pv.edge.visibility = v; });
 }
 
-int16_t colourTable(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t colourTable(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   Cursor c(params, length);
   uint32_t start = 0;
-  if (readFailed(readColourIndex(c, st.prec.colourIndex, start), kModule, __LINE__)) return kFailure;
-  // Entries are replaced while colours remain, up to entry 254; a colour cut
-  // off at the end of the list is left out.
-  for (std::size_t index = start; index < kLastTableEntry && c.remaining() > 0; ++index) {
+  if (readFailed(readColourIndex(c, st.prec.colourIndex, start), kModule, __LINE__)) return kMalformed;
+  // Entries are replaced while colours remain, up to entry 254 in a library
+  // page file, up to kMaxColourEntries in other metafiles; a colour cut off
+  // at the end of the list is left out.
+  const std::size_t last = isLibraryPage(st) ? kLastTableEntry : kMaxColourEntries;
+  for (std::size_t index = start; index < last && c.remaining() > 0; ++index) {
     uint32_t v[3];
     if (readDirectColour(c, st.prec.colour, v) != kReadOk) break;
     const ColourEntry entry = scaleDirectColour(v, st.prec.colour, st.mf.extent);
-    setPicture(st, [&](PictureValues& pv) { pv.colours[index] = entry; });
+    setPicture(st, [&](PictureValues& pv) {
+      if (index < pv.colours.size()) {
+        pv.colours[index] = entry;
+        return;
+      }
+      const std::size_t more = index - pv.colours.size();
+      if (more >= pv.moreColours.size()) pv.moreColours.resize(more + 1, pv.colours[1]);
+      pv.moreColours[more] = entry;
+    });
   }
   return kContinue;
 }

@@ -23,7 +23,7 @@ bool inDescription(const CgmState& st, int line) {
 
 // Reads the single integer of a precision element; only the accepted
 // values are stored, others stop the pass.
-int16_t storePrecision(uint16_t length, const uint8_t* params, CgmState& st, int16_t Precisions::*field,
+int16_t storePrecision(uint32_t length, const uint8_t* params, CgmState& st, int16_t Precisions::*field,
                        std::initializer_list<int32_t> accepted, int line) {
   if (!inDescription(st, line)) return kFailure;
   Cursor c(params, length);
@@ -39,7 +39,7 @@ int16_t storePrecision(uint16_t length, const uint8_t* params, CgmState& st, int
 
 }  // namespace
 
-int16_t metafileVersion(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t metafileVersion(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   int32_t v = 0;
@@ -48,7 +48,7 @@ int16_t metafileVersion(uint16_t length, const uint8_t* params, CgmState& st, Pa
   return kContinue;
 }
 
-int16_t metafileDescription(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t metafileDescription(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   char text[sizeof st.mf.description];
@@ -57,7 +57,7 @@ int16_t metafileDescription(uint16_t length, const uint8_t* params, CgmState& st
   return kContinue;
 }
 
-int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t vdcType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   int16_t type = 0;
@@ -90,11 +90,11 @@ int16_t vdcType(uint16_t length, const uint8_t* params, CgmState& st, PassOutput
   return kContinue;
 }
 
-int16_t integerPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t integerPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storePrecision(length, params, st, &Precisions::integer, {8, 16, 24, 32}, __LINE__);
 }
 
-int16_t realPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t realPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   RealPrecision r;
@@ -103,11 +103,11 @@ int16_t realPrecision(uint16_t length, const uint8_t* params, CgmState& st, Pass
   return kContinue;
 }
 
-int16_t indexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t indexPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storePrecision(length, params, st, &Precisions::index, {8, 16, 24, 32}, __LINE__);
 }
 
-int16_t colourPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t colourPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   const int16_t result = storePrecision(length, params, st, &Precisions::colour, {8, 16, 24, 32}, __LINE__);
   // Until COLOUR VALUE EXTENT says otherwise, direct colours run over the
   // whole range of their precision.
@@ -118,11 +118,11 @@ int16_t colourPrecision(uint16_t length, const uint8_t* params, CgmState& st, Pa
   return result;
 }
 
-int16_t colourIndexPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t colourIndexPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storePrecision(length, params, st, &Precisions::colourIndex, {8, 16, 24, 32}, __LINE__);
 }
 
-int16_t maximumColourIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t maximumColourIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   uint32_t max = 0;
@@ -135,7 +135,7 @@ int16_t maximumColourIndex(uint16_t length, const uint8_t* params, CgmState& st,
   return kContinue;
 }
 
-int16_t colourValueExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t colourValueExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   uint32_t lo[3];
@@ -152,11 +152,11 @@ int16_t colourValueExtent(uint16_t length, const uint8_t* params, CgmState& st, 
   return kContinue;
 }
 
-int16_t descriptorAccepted(uint16_t, const uint8_t*, CgmState& st, PassOutput&) {
+int16_t descriptorAccepted(uint32_t, const uint8_t*, CgmState& st, PassOutput&) {
   return inDescription(st, __LINE__) ? kContinue : kFailure;
 }
 
-int16_t fontList(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t fontList(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   int16_t entry = 1;
@@ -175,7 +175,7 @@ int16_t fontList(uint16_t length, const uint8_t* params, CgmState& st, PassOutpu
   return kContinue;
 }
 
-int16_t characterCodingAnnouncer(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t characterCodingAnnouncer(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!inDescription(st, __LINE__)) return kFailure;
   Cursor c(params, length);
   int16_t announcer = 0;

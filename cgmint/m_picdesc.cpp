@@ -13,7 +13,7 @@ constexpr const char* kModule = "cgmint\\m_picdesc";
 
 
 // Reads one enumerated value into the field `member` of the picture values.
-int16_t storeEnum(uint16_t length, const uint8_t* params, CgmState& st, int16_t PictureValues::*member, int line) {
+int16_t storeEnum(uint32_t length, const uint8_t* params, CgmState& st, int16_t PictureValues::*member, int line) {
   Cursor c(params, length);
   int16_t v = 0;
   if (readFailed(readEnum(c, v), kModule, line)) return kFailure;
@@ -23,7 +23,7 @@ int16_t storeEnum(uint16_t length, const uint8_t* params, CgmState& st, int16_t 
 
 }  // namespace
 
-int16_t scalingMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t scalingMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   Cursor c(params, length);
   int16_t mode = 0;
   if (readFailed(readEnum(c, mode), kModule, __LINE__)) return kFailure;
@@ -41,23 +41,23 @@ int16_t scalingMode(uint16_t length, const uint8_t* params, CgmState& st, PassOu
   return kContinue;
 }
 
-int16_t colourSelectionMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t colourSelectionMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storeEnum(length, params, st, &PictureValues::colourSelection, __LINE__);
 }
 
-int16_t lineWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t lineWidthSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storeEnum(length, params, st, &PictureValues::lineWidthMode, __LINE__);
 }
 
-int16_t markerSizeSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t markerSizeSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storeEnum(length, params, st, &PictureValues::markerSizeMode, __LINE__);
 }
 
-int16_t edgeWidthSpecificationMode(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t edgeWidthSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   return storeEnum(length, params, st, &PictureValues::edgeWidthMode, __LINE__);
 }
 
-int16_t vdcExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t vdcExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   VdcPoint p[2];
   int16_t format = st.cur.vdcFormat;
@@ -82,7 +82,7 @@ int16_t vdcExtent(uint16_t length, const uint8_t* params, CgmState& st, PassOutp
   return kContinue;
 }
 
-int16_t backgroundColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t backgroundColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   // Always a direct colour, whatever the colour selection mode.
   Cursor c(params, length);
   uint32_t v[3];

@@ -3,6 +3,7 @@
 // bars one unit thick are stored as 10-byte segment records.
 #include <algorithm>
 
+#include "cgmint/clip.h"
 #include "cgmint/drawhandlers.h"
 #include "cgmint/primutil.h"
 
@@ -42,81 +43,170 @@ int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> poin
   return kContinue;
 }
 
+// A library page file's elements keep their profile's point limit; other
+// metafiles' lines and markers keep every point.
+std::size_t pointLimit(const CgmState& st) { return isLibraryPage(st) ? kMaxElementPoints : kMaxOtherElementPoints; }
+
+// Appends one record of points, or, past kMaxElementPoints, consecutive
+// records: a line goes on from the last point of the record before, pairs
+// and markers are split between whole pairs.
+bool appendPointRecords(DrawOutput& d, uint8_t opcode, int slot, std::span<const DevPoint> points, int32_t grow) {
+  const auto record = [&](std::span<const DevPoint> part) {
+    DevRect rect = BoundsOf(part);
+    rect = {rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
+    return appendPointRecord(d, opcode, slot, part, rect);
+  };
+  if (points.size() <= kMaxElementPoints) return record(points);
+  const std::size_t step = opcode == kPpPolyline ? kMaxElementPoints - 1 : kMaxElementPoints;
+  for (std::size_t at = 0; at < points.size(); at += step) {
+    if (opcode == kPpPolyline && at + 1 == points.size()) break;  // the last point ended the record before
+    if (!record(points.subspan(at, std::min(kMaxElementPoints, points.size() - at)))) return false;
+  }
+  return true;
+}
+
 // POLYLINE and DISJOINT POLYLINE: the line pen, centred on the points.
-int16_t lineElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool disjoint) {
+int16_t lineElement(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool disjoint) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
-  if (points.empty()) return kContinue;
-  const int pen = d->linePen(st);
-  if (pen == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
-  ShiftForPen(points, st.cur.line.width);
-  bool done = false;
-  if (disjoint)
-    done = appendPointRecord(*d, kPpDisjointPolyline, pen, points, BoundsOf(points));
-  else if (points.size() == 2)
-    done = appendSegment(*d, pen, points[0], points[1]);
-  else
-    done = appendPointRecord(*d, kPpPolyline, pen, points, BoundsOf(points));
-  return done ? kContinue : elementFailed(*d, kModule, __LINE__);
+  if (readFailed(readPointList(c, st, points, pointLimit(st)), kModule, __LINE__)) return kMalformed;
+  return drawLine(*d, st, points, disjoint);
+}
+
+// Whether every point lies inside the clip rectangle.
+bool inside(const DevRect& clip, std::span<const DevPoint> points) {
+  const DevRect b = BoundsOf(points);
+  return b.left >= clip.left && b.right <= clip.right && b.top >= clip.top && b.bottom <= clip.bottom;
+}
+
+int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> points, bool disjoint,
+                        const DevRect& clip) {
+  std::vector<DevPoint> kept;
+  if (disjoint) {
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+      for (const std::vector<DevPoint>& piece : clipPolyline(points.subspan(i, 2), clip))
+        kept.insert(kept.end(), piece.begin(), piece.end());
+    }
+    return kept.empty() ? kContinue : drawLine(d, st, kept, true);
+  }
+  for (std::vector<DevPoint>& piece : clipPolyline(points, clip)) {
+    if (const int16_t status = drawLine(d, st, piece); status != kContinue) return status;
+  }
+  return kContinue;
 }
 
 }  // namespace
 
-int16_t polyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
+  if (points.empty()) return kContinue;
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
+    // The pieces are inside: drawing them does not come back here.
+    const std::vector<DevPoint> whole = points;
+    return drawClippedLine(d, st, whole, disjoint, *clip);
+  }
+  const int pen = d.linePen(st);
+  if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
+  ShiftForPen(points, st.cur.line.width);
+  bool done = false;
+  if (disjoint)
+    done = appendPointRecords(d, kPpDisjointPolyline, pen, points, 0);
+  else if (points.size() == 2)
+    done = appendSegment(d, pen, points[0], points[1]);
+  else
+    done = appendPointRecords(d, kPpPolyline, pen, points, 0);
+  return done ? kContinue : elementFailed(d, kModule, __LINE__);
+}
+
+int16_t polyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return lineElement(length, params, st, out, false);
 }
 
-int16_t disjointPolyline(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t disjointPolyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return lineElement(length, params, st, out, true);
 }
 
-int16_t polymarker(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
+  if (readFailed(readPointList(c, st, points, pointLimit(st)), kModule, __LINE__)) return kMalformed;
+  if (const std::optional<DevRect> clip = deviceClip(st)) {
+    std::erase_if(points, [&](DevPoint p) { return !overlaps({p.x, p.y, p.x, p.y}, *clip); });
+  }
   if (points.empty()) return kContinue;
   const int slot = d->marker(st);
   if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
   // The symbols reach half their size beyond the points.
   const int32_t half = std::max(st.cur.marker.size / 2, 1);
-  DevRect rect = BoundsOf(points);
-  rect = {rect.left - half, rect.top - half, rect.right + half, rect.bottom + half};
-  if (!appendPointRecord(*d, kPpPolymarker, slot, points, rect)) return elementFailed(*d, kModule, __LINE__);
+  if (!appendPointRecords(*d, kPpPolymarker, slot, points, half)) return elementFailed(*d, kModule, __LINE__);
   return kContinue;
 }
 
-int16_t polygon(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   std::vector<DevPoint>& points = d->points();
-  if (readFailed(readPointList(c, st, points), kModule, __LINE__)) return kFailure;
+  const std::size_t limit = isLibraryPage(st) ? kMaxElementPoints : kMaxOtherPolygonPoints;
+  if (readFailed(readPointList(c, st, points, limit), kModule, __LINE__)) return kMalformed;
+  return drawPolygon(*d, st, points);
+}
+
+int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
   if (points.empty()) return kContinue;
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
+    // The interior is cut to the clip rectangle; the edges are clipped as
+    // lines, so that the cut shows no edge of its own.
+    const std::vector<DevPoint> outline = [&] {
+      std::vector<DevPoint> closed = points;
+      closed.push_back(points.front());
+      return closed;
+    }();
+    const bool edgeVisible = st.cur.edge.visibility != 0;
+    if (interiorEmpty(st.cur.fill.interiorStyle) && !edgeVisible) return kContinue;
+    if (!interiorEmpty(st.cur.fill.interiorStyle)) {
+      std::vector<DevPoint> cut = clipPolygon(points, *clip);
+      if (cut.size() >= 3) {
+        st.cur.edge.visibility = 0;
+        d.changed(AttrGroup::Edge);
+        const int16_t filled = drawPolygon(d, st, cut);
+        st.cur.edge.visibility = edgeVisible ? 1 : 0;
+        d.changed(AttrGroup::Edge);
+        if (filled != kContinue) return filled;
+      }
+      if (!edgeVisible) return kContinue;
+    }
+    const int pen = d.edgePenForLine(st);
+    if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
+    for (std::vector<DevPoint>& piece : clipPolyline(outline, *clip)) {
+      ShiftForPen(piece, st.cur.edge.width);
+      if (!appendPointRecord(d, kPpPolyline, pen, piece, BoundsOf(piece))) return elementFailed(d, kModule, __LINE__);
+    }
+    return kContinue;
+  }
   const bool edgeVisible = st.cur.edge.visibility != 0;
   if (!edgeVisible && points.size() == 2) return kContinue;
 
   if (interiorEmpty(st.cur.fill.interiorStyle)) {
-    const int pen = d->edgePen(st);
-    if (pen == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
+    const int pen = d.edgePen(st);
+    if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
     ShiftForPen(points, st.cur.edge.width);
-    if (!appendPointRecord(*d, kPpPolygonOutline, pen, points, BoundsOf(points)))
-      return elementFailed(*d, kModule, __LINE__);
+    if (!appendPointRecord(d, kPpPolygonOutline, pen, points, BoundsOf(points)))
+      return elementFailed(d, kModule, __LINE__);
     return kContinue;
   }
 
   const auto bar = ThinBar(points);
   if (points.size() <= kInlinePolygonPoints) {
-    if (!bar) return appendFilled(*d, st, kPpPolygonInline, BoundsOf(points), points, kModule, __LINE__);
-    const int pen = edgeVisible ? d->edgePenForLine(st) : d->solidPen(st.cur.fill.colour, 1);
-    return barSegment(*d, pen, *bar, __LINE__);
+    if (!bar) return appendFilled(d, st, kPpPolygonInline, BoundsOf(points), points, kModule, __LINE__);
+    const int pen = edgeVisible ? d.edgePenForLine(st) : d.solidPen(st.cur.fill.colour, 1);
+    return barSegment(d, pen, *bar, __LINE__);
   }
-  if (!bar) return blockPolygon(*d, st, points);
-  return barSegment(*d, d->solidPen(st.cur.edge.colour, 1), *bar, __LINE__);
+  if (!bar) return blockPolygon(d, st, points);
+  return barSegment(d, d.solidPen(st.cur.edge.colour, 1), *bar, __LINE__);
 }
 
 }  // namespace cgm

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cgmint/cgmmap.h"
+#include "cgmint/clip.h"
 #include "cgmint/drawhandlers.h"
 #include "cgmint/primutil.h"
 
@@ -24,19 +25,28 @@ int16_t outlineShape(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
 
 }  // namespace
 
-int16_t rectangle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t rectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   DevPoint corners[2];
-  if (readFailed(readDevicePoints(c, st, corners), kModule, __LINE__)) return kFailure;
+  if (readFailed(readDevicePoints(c, st, corners), kModule, __LINE__)) return kMalformed;
   const DevRect rect = spanned(corners[0], corners[1]);
+  if (const std::optional<DevRect> clip = deviceClip(st)) {
+    if (!overlaps(rect, *clip)) return kContinue;
+    // Cut by the clip rectangle: drawn as the polygon it is, which clips.
+    if (rect.left < clip->left || rect.right > clip->right || rect.top < clip->top || rect.bottom > clip->bottom) {
+      std::vector<DevPoint>& points = d->points();
+      points = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+      return drawPolygon(*d, st, points);
+    }
+  }
   if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpRectangleFilled, rect, {}, kModule, __LINE__);
   if (st.cur.edge.visibility == 0) return kContinue;
   return outlineShape(*d, st, kPpRectangleOutline, rect, __LINE__);
 }
 
-int16_t circle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t circle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
@@ -44,7 +54,7 @@ int16_t circle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&
   int32_t r = 0;
   if (readFailed(readPoint(c, st.cur.vdcFormat, centre), kModule, __LINE__) ||
       readFailed(readVdc(c, st.cur.vdcFormat, r), kModule, __LINE__)) {
-    return kFailure;
+    return kMalformed;
   }
   // With 32-bit VDC the corners may lie beyond the 32-bit range.
   const int64_t x = centre.x, y = centre.y, radius = r;
@@ -57,12 +67,12 @@ int16_t circle(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&
   return appendFilled(*d, st, kPpCircleFilled, rect, {}, kModule, __LINE__);
 }
 
-int16_t ellipse(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t ellipse(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
   DevPoint p[3];  // centre and the ends of the two conjugate diameters
-  if (readFailed(readDevicePoints(c, st, p), kModule, __LINE__)) return kFailure;
+  if (readFailed(readDevicePoints(c, st, p), kModule, __LINE__)) return kMalformed;
   DevRect rect = ellipseBounds(p[0], {p[1].x - p[0].x, p[1].y - p[0].y}, {p[2].x - p[0].x, p[2].y - p[0].y});
   const bool visible = st.cur.edge.visibility != 0;
   // A wide edge is kept inside the ellipse; an invisible one takes no room.

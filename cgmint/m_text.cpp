@@ -80,7 +80,7 @@ int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
   return flag == kFinal ? finishText(d, st) : kContinue;
 }
 
-int16_t textElement(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool restricted) {
+int16_t textElement(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out, bool restricted) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
@@ -118,15 +118,15 @@ int16_t textElement(uint16_t length, const uint8_t* params, CgmState& st, PassOu
 
 }  // namespace
 
-int16_t text(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t text(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return textElement(length, params, st, out, false);
 }
 
-int16_t restrictedText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t restrictedText(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return textElement(length, params, st, out, true);
 }
 
-int16_t appendText(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t appendText(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   DrawOutput* d = drawing(out);
   if (!d) return kContinue;
   Cursor c(params, length);
@@ -138,7 +138,7 @@ int16_t appendText(uint16_t length, const uint8_t* params, CgmState& st, PassOut
   return textPiece(c, st, *d);
 }
 
-int16_t applicationData(uint16_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+int16_t applicationData(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
   if (!st.legacy) return kContinue;
   Cursor c(params, length);
   int32_t id = 0;

@@ -12,12 +12,12 @@ constexpr int16_t kLastFontIndex = 39;
 
 }  // namespace
 
-int16_t textBundleIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t textBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.text.bundle = v; });
 }
 
-int16_t textFontIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t textFontIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   const int16_t status =
       storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__, [](PictureValues& pv, int16_t v) {
         pv.text.fontIndex = v >= 1 && v <= kLastFontIndex ? v : int16_t{1};
@@ -28,30 +28,30 @@ int16_t textFontIndex(uint16_t length, const uint8_t* params, CgmState& st, Pass
   return status;
 }
 
-int16_t textPrecision(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t textPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeEnumValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                         [](PictureValues& pv, int16_t v) { pv.text.precision = v; });
 }
 
-int16_t characterExpansionFactor(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t characterExpansionFactor(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeRealValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                         [](PictureValues& pv, Fixed v) { pv.text.expansion = v; });
 }
 
-int16_t characterSpacing(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t characterSpacing(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeRealValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                         [](PictureValues& pv, Fixed v) { pv.text.spacing = v; });
 }
 
-int16_t textColour(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t textColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeColourValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                           [](PictureValues& pv, ColourValue v) { pv.text.colour = v; });
 }
 
-int16_t characterHeight(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t characterHeight(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int32_t height = 0;
-  if (readFailed(readVdc(c, st.cur.vdcFormat, height), kModule, __LINE__)) return kFailure;
+  if (readFailed(readVdc(c, st.cur.vdcFormat, height), kModule, __LINE__)) return kMalformed;
   int16_t device = lengthToDevice(st.map.transform, height);
   // A second value gives the device height directly.
   int32_t direct = 0;
@@ -68,11 +68,11 @@ int16_t characterHeight(uint16_t length, const uint8_t* params, CgmState& st, Pa
   return kContinue;
 }
 
-int16_t characterOrientation(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t characterOrientation(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int32_t v[4] = {};
   for (int32_t& component : v) {
-    if (readFailed(readVdc(c, st.cur.vdcFormat, component), kModule, __LINE__)) return kFailure;
+    if (readFailed(readVdc(c, st.cur.vdcFormat, component), kModule, __LINE__)) return kMalformed;
   }
   // Device y grows downwards unless the extent turns it over.
   // The most negative 32-bit value has no opposite; its neighbour points
@@ -85,12 +85,12 @@ int16_t characterOrientation(uint16_t length, const uint8_t* params, CgmState& s
   return kContinue;
 }
 
-int16_t textPath(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t textPath(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeEnumValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                         [](PictureValues& pv, int16_t v) { pv.text.path = v; });
 }
 
-int16_t textAlignment(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t textAlignment(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   Cursor c(params, length);
   int16_t horizontal = 0;
   int16_t vertical = 0;
@@ -99,7 +99,7 @@ int16_t textAlignment(uint16_t length, const uint8_t* params, CgmState& st, Pass
   if (readFailed(readEnum(c, horizontal), kModule, __LINE__) || readFailed(readEnum(c, vertical), kModule, __LINE__) ||
       readFailed(readReal(c, st.prec.real, contH), kModule, __LINE__) ||
       readFailed(readReal(c, st.prec.real, contV), kModule, __LINE__)) {
-    return kFailure;
+    return kMalformed;
   }
   setPicture(st, [&](PictureValues& pv) {
     pv.text.alignHorizontal = horizontal;
@@ -111,12 +111,12 @@ int16_t textAlignment(uint16_t length, const uint8_t* params, CgmState& st, Pass
   return kContinue;
 }
 
-int16_t characterSetIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t characterSetIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.text.characterSet = v; });
 }
 
-int16_t alternateCharacterSetIndex(uint16_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+int16_t alternateCharacterSetIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.text.alternateCharacterSet = v; });
 }

@@ -42,6 +42,20 @@ int16_t appendFilled(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
 // already.
 int16_t elementFailed(const DrawOutput& d, const char* module, int line);
 
+// Draw `points` (device units, changed in place) as POLYLINE or DISJOINT
+// POLYLINE and as POLYGON would: the shapes that other elements are
+// approximated by go through these.
+int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint = false);
+int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points);
+
+// The cells of a cell array in colour, row by row (red in the low byte):
+// colour indexes looked up in the table or direct colours, at `precision`
+// bits (0: the metafile's), packed (mode 1) or as runs of a count and a
+// colour (mode 0), each row from a 16-bit boundary. Returns kReadOk, or an
+// error code when the data is short or the precision unknown.
+int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t nx, int32_t ny, int32_t precision,
+                    int16_t mode, std::vector<uint32_t>& out);
+
 // Interior styles that draw no interior.
 constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }
 

@@ -1,8 +1,11 @@
 // Writes the seed metafiles of the fuzz target into the directory argv[1]:
 // small metafiles that reach every handler of classes 0 to 3, partitions,
-// long forms and the defaults replacement.
+// long forms and the defaults replacement, the curves, polygon sets and
+// arcs, cell arrays in colour, structure elements and several metafiles in
+// one file.
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "tools/cgmwrite/cgmwrite.h"
@@ -56,5 +59,41 @@ int main(int argc, char** argv) {
   framing.element(1, 2, cgmw::Params().s("long form", true), {.longForm = true});
   framing.beginPicture("1").vdcIntegerPrecision(8).vdcExtent({0, 0}, {100, 100}).endPicture().endMetafile();
   save(dir, "framing.cgm", framing.bytes());
+
+  const std::vector<cgmw::Point> square = {{100, 100}, {400, 100}, {400, 400}, {100, 400},
+                                           {200, 200}, {300, 200}, {300, 300}, {200, 300}};
+  const std::vector<int16_t> flags = {0, 1, 1, 3, 1, 1, 1, 3};
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  const double weights[] = {1, 0.7071, 1};
+  const std::vector<cgmw::Point> ctrl = {{500, 400}, {500, 500}, {400, 500}};
+  cgmw::Writer curves = opening();
+  curves.beginPicture("1").vdcExtent({0, 0}, {1000, 1000}).beginPictureBody();
+  curves.beginApplicationStructure("A1", "grobject", 0).beginApplicationStructureBody();
+  curves.interiorStyle(1).edgeVisibility(1).edgeType(-2).lineType(-1);
+  curves.polygonSet(square, flags).polybezier(2, std::span(square).first(7)).polybezier(1, square);
+  curves.circularArc3Point({300, 400}, {400, 500}, {500, 400}).circularArc3PointClose({300, 400}, {400, 300}, {500, 400}, 0);
+  curves.circularArcCentreReversed({400, 400}, {1, 0}, {0, 1}, 100);
+  curves.hyperbolicArc({400, 400}, {500, 400}, {400, 500}, {200, -100}, {200, 100});
+  curves.parabolicArc({400, 700}, {100, 100}, {700, 100});
+  curves.nonUniformBSpline(3, ctrl, knots, 0, 1).nonUniformRationalBSpline(3, ctrl, knots, weights, 0, 1);
+  curves.beginFigure().connectingEdge().endFigure().endApplicationStructure();
+  curves.endPicture().endMetafile();
+  save(dir, "curves.cgm", curves.bytes());
+
+  // Two metafiles in one file, the second with colour cell arrays packed and
+  // in runs, and bytes after its end.
+  cgmw::Writer cells = opening();
+  cells.beginPicture("1").vdcExtent({0, 0}, {100, 100}).beginPictureBody().endPicture().endMetafile();
+  cells.beginMetafile("SECOND").metafileVersion(3);
+  cells.beginPicture("2").colourSelectionMode(1).vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  const std::vector<uint8_t> packed = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  cells.cellArray({0, 0}, {30, 20}, {30, 0}, 2, 2, 8, 1, packed);
+  const std::vector<uint8_t> runs = {0, 2, 255, 0, 0, 0, 0, 2, 0, 0, 255, 0};
+  cells.cellArray({0, 0}, {30, 20}, {30, 0}, 2, 2, 0, 0, runs);
+  cells.colourSelectionMode(0).cellArray({0, 0}, {30, 20}, {30, 0}, 4, 1, 4, 1, std::vector<uint8_t>{0x12, 0x34});
+  cells.endPicture().endMetafile();
+  std::vector<uint8_t> trailer = cells.take();
+  trailer.insert(trailer.end(), {0, 0, 'E', 'N', 'D'});
+  save(dir, "cells.cgm", trailer);
   return 0;
 }

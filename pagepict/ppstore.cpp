@@ -19,6 +19,10 @@ PpRect Normalised(const PpRect& r) {
 // Room a block must keep free after every record, so that a continuation
 // record can always close it.
 constexpr std::size_t kReserve = kPpContinueSize;
+// Where a record lies (LastRecord): its block in the top two bits, its
+// offset, below any block limit, in the rest.
+constexpr int kRecordBlockShift = 30;
+static_assert(kPpMaxBlocks <= 4 && kPpLargeBlockLimit < (std::size_t{1} << kRecordBlockShift));
 
 }  // namespace
 
@@ -132,8 +136,10 @@ bool PpBuilder::MakeRoom(std::size_t size) {
       return false;
     }
     std::size_t grown = sizes_[b] + needed + kPpGrowthSlack;
-    if (grown > kPpBlockLimit && used_[b] == 0) grown = used_[b] + needed + 2;
-    if (grown <= kPpBlockLimit) return Resize(b, grown);
+    // Large blocks grow by doubling, or each record would copy the block.
+    if (blockLimit_ > kPpBlockLimit) grown = std::max(grown, std::min(2 * sizes_[b], blockLimit_));
+    if (grown > blockLimit_ && used_[b] == 0) grown = used_[b] + needed + 2;
+    if (grown <= blockLimit_) return Resize(b, grown);
     if (used_[b] == 0 || !Chain()) {
       if (lastError_ == 0) lastError_ = kPpNoMemory;
       return false;
@@ -150,7 +156,7 @@ void PpBuilder::Write(uint8_t opcode, uint8_t slot, const PpRect& rect, std::spa
   std::fill(record.begin(), record.end(), uint8_t{0});
   record[0] = opcode;
   record[1] = slot;
-  lastRecord_ = (static_cast<uint32_t>(b) << 16) | static_cast<uint32_t>(used_[b]);
+  lastRecord_ = (static_cast<uint32_t>(b) << kRecordBlockShift) | static_cast<uint32_t>(used_[b]);
   if (opcode < kPpFirstDefinition) PpPutRect(record, 2, Normalised(rect));
   if (kPpLayouts[opcode].kind == PpSizeKind::kVariable)
     PpPut16(record, kPpLengthOffset, static_cast<uint16_t>(size));
@@ -172,8 +178,8 @@ int PpBuilder::Append(uint8_t opcode, uint8_t slot, const PpRect& rect, std::spa
 }
 
 bool PpBuilder::Patch(uint32_t where, std::size_t offset, std::span<const uint8_t> bytes) {
-  const auto b = static_cast<int>(where >> 16);
-  const std::size_t at = where & 0xFFFF;
+  const auto b = static_cast<int>(where >> kRecordBlockShift);
+  const std::size_t at = where & ((uint32_t{1} << kRecordBlockShift) - 1);
   if (b > current_ || at >= used_[b]) return false;
   GlobalLockPtr<uint8_t> lock(blocks_[b]);
   if (!lock) return false;

@@ -19,6 +19,9 @@ constexpr std::size_t kPpFirstBlockSize = 4096 + 2;
 constexpr std::size_t kPpNextBlockSize = 1024;
 constexpr std::size_t kPpGrowthSlack = 8192;
 constexpr std::size_t kPpBlockLimit = 64000;
+// The block limit of pictures that are not a library's pages, whose four
+// blocks may then hold as much as a picture is allowed to cost.
+constexpr std::size_t kPpLargeBlockLimit = std::size_t{16} << 20;
 
 // Status of an appending element: 0 done, 2 failed (the element fails).
 constexpr int kPpOk = 0;
@@ -42,6 +45,9 @@ class PpBuilder {
   bool ok() const { return blocks_[0] != nullptr; }
   HGLOBAL handle() const { return blocks_[0]; }
   int blocksInUse() const { return current_ + 1; }
+  // Lets each block grow to kPpLargeBlockLimit instead of kPpBlockLimit
+  // (growing by doubling), for pictures of metafiles from other producers.
+  void AllowLargeBlocks() { blockLimit_ = kPpLargeBlockLimit; }
   // Error code of the last failure (kPpBadMem, kPpNoMemory), 0 if none.
   int lastError() const { return lastError_; }
 
@@ -81,6 +87,7 @@ class PpBuilder {
   std::size_t sizes_[kPpMaxBlocks] = {};
   std::size_t used_[kPpMaxBlocks] = {};
   int current_ = 0;
+  std::size_t blockLimit_ = kPpBlockLimit;
   int lastError_ = 0;
   uint32_t lastRecord_ = 0;
 };

@@ -30,17 +30,31 @@ Drawn runLegacy(F&& elements) {
 
 }  // namespace
 
-TEST(Attributes, LineTypesOutsideOneToFiveDrawSolid) {
-  constexpr std::pair<int, int16_t> kCases[] = {{1, 0}, {2, 1}, {5, 4}, {7, 0}, {0, 0}, {-3, 0}};
-  for (const auto& [type, style] : kCases) {
-    SCOPED_TRACE(type);
-    Drawn r = cgmtest::drawPicture([&, type = type](cgmw::Writer& w) {
-      w.lineType(type);
+TEST(Attributes, LineAndEdgeTypesBecomePenStyles) {
+  // Private (negative) types are dashes, except in a library page file,
+  // whose profile draws every type outside 1 to 5 solid.
+  struct Case {
+    int type;
+    bool library;
+    int16_t style;
+  };
+  constexpr Case kCases[] = {{1, false, 0}, {2, false, 1}, {5, false, 4}, {7, false, 0}, {0, false, 0},
+                             {-3, true, 0}, {-3, false, 1}, {-1, false, 1}, {4, true, 3}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.type << (c.library ? " library" : ""));
+    Drawn r;
+    r.st.pageEscape = c.library;
+    cgmtest::drawInto(r, [&](cgmw::Writer& w) {
+      w.lineType(c.type);
       w.polyline({vdc(0, 0), vdc(10, 0)});
+      w.edgeType(c.type);
+      w.edgeVisibility(1);
+      w.polygon({vdc(0, 0), vdc(10, 0), vdc(10, 10)});
     });
     ASSERT_EQ(r.result, 0);
     ASSERT_EQ(r.out.lineDefs.size(), 1u);
-    EXPECT_EQ(r.out.lineDefs[0].style, style);
+    EXPECT_EQ(r.out.lineDefs[0].style, c.style);
+    ASSERT_EQ(r.out.pens.size(), 1u);  // the edge pen is the line pen
   }
 }
 
@@ -109,10 +123,12 @@ TEST(Attributes, HatchIndexesTheDeviceCannotShowKeepThePrevious) {
   }
 }
 
-TEST(Attributes, ColourTableStopsBeforeTheLastEntry) {
+TEST(Attributes, LibraryColourTableStopsBeforeTheLastEntry) {
   std::vector<cgmw::Rgb> colours;
   for (uint32_t k = 0; k < 10; ++k) colours.push_back({10 * k, 1, 2});
-  Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) { w.colourTable(250, colours); });
+  Drawn r;
+  r.st.pageEscape = true;
+  cgmtest::drawInto(r, [&](cgmw::Writer& w) { w.colourTable(250, colours); });
   ASSERT_EQ(r.result, 0);
   for (std::size_t k = 250; k <= 254; ++k) {
     EXPECT_EQ(r.st.cur.colours[k], (cgm::ColourEntry{0, static_cast<uint8_t>(10 * (k - 250)), 1, 2})) << k;

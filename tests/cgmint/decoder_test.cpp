@@ -21,7 +21,7 @@ struct Seen {
 std::vector<Seen> gSeen;
 
 template <int C, int Id>
-int16_t record(uint16_t length, const uint8_t* params, cgm::CgmState& st, cgm::PassOutput&) {
+int16_t record(uint32_t length, const uint8_t* params, cgm::CgmState& st, cgm::PassOutput&) {
   gSeen.push_back({C, Id, Bytes(params, params + length), st.replacementMode, st.elementPos});
   return cgm::kContinue;
 }
@@ -89,21 +89,29 @@ TEST(Decoder, WindowIsRefilledOnlyWhenAnElementCrossesItsEnd) {
     w.endMetafile();
     ASSERT_EQ(w.size(), 64u + extra);
     cgm::CgmState st = freshState();
-    PassRun r = runRecording(w.bytes(), st, {.bufferSize = 64});
+    // A display pass: a scan would also look past END METAFILE for another
+    // metafile.
+    PassRun r = runRecording(w.bytes(), st, {.bufferSize = 64, .kind = cgm::PassKind::Display});
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.reads, extra == 0 ? 1 : 2);
   }
 }
 
-TEST(Decoder, ElementLargerThanTheBufferFails) {
+TEST(Decoder, ElementsLargerThanTheBufferReachTheHandlerWhole) {
+  // One element past the buffer, and one of partitions that join to more
+  // than 64 KB, whose length no 16-bit count could carry.
+  const Bytes big = sequence(70000);
   cgmw::Writer w = metafileStart();
   w.element(7, 2, Bytes(100, 1));
+  w.element(7, 2, big);
+  w.message(0, "after");
   w.endMetafile();
   cgm::CgmState st = freshState();
-  TraceCapture trace;
-  EXPECT_EQ(runRecording(w.bytes(), st, {.bufferSize = 64}).result, -1);
-  EXPECT_TRUE(trace.has("ERROR #-28"));
-  EXPECT_TRUE(gSeen.empty());
+  ASSERT_EQ(runRecording(w.bytes(), st, {.bufferSize = 64}).result, 0);
+  ASSERT_EQ(gSeen.size(), 3u);
+  EXPECT_EQ(gSeen[0].params, Bytes(100, 1));
+  EXPECT_EQ(gSeen[1].params, big);
+  EXPECT_EQ(gSeen[2].id, 1);
 }
 
 TEST(Decoder, FileEndingInsideAnElementOrWithoutEndMetafileFails) {
@@ -138,15 +146,6 @@ TEST(Decoder, PartitionsAreJoinedBeforeTheHandlerSeesThem) {
     EXPECT_EQ(gSeen[0].params, sequence(9));
     EXPECT_EQ(gSeen[1].id, 1);
   }
-}
-
-TEST(Decoder, JoinedPartitionsLargerThanTheBufferFail) {
-  cgmw::Writer w = metafileStart();
-  w.element(7, 2, Bytes(80, 1), {.partition = 40});
-  w.endMetafile();
-  cgm::CgmState st = freshState();
-  EXPECT_EQ(runRecording(w.bytes(), st, {.bufferSize = 64}).result, -1);
-  EXPECT_TRUE(gSeen.empty());
 }
 
 TEST(Decoder, DefaultsReplacementElementsRunInModeSix) {

@@ -70,6 +70,11 @@ class RecordingOutput : public cgm::DrawOutput {
     bitmaps.push_back(bitmap);
     return true;
   }
+  bool addColourBitmap(const cgm::DevRect& rect, const cgm::ColourBitmap& bitmap) override {
+    records.push_back({kPpCellArray, 1, rect, {}});
+    colourBitmaps.push_back(bitmap);
+    return true;
+  }
   bool printing() const override { return printer; }
   void noteLineWidth(int16_t width) override { maxLineWidth = std::max(maxLineWidth, width); }
   // Text: every character is 10 units wide, 8 above the base line and 2
@@ -99,6 +104,7 @@ class RecordingOutput : public cgm::DrawOutput {
   std::vector<PpMarkerDef> markerDefs;
   std::vector<std::vector<uint8_t>> blocks;
   std::vector<cgm::MonoBitmap> bitmaps;
+  std::vector<cgm::ColourBitmap> colourBitmaps;
   std::vector<int16_t> angles;  // of the rotated pieces placed
   int penLookups = 0;
   int fontChanges = 0;

@@ -47,10 +47,11 @@ TEST(Primitives, TwoPointPolylinesBecomeSegmentRecords) {
   }
 }
 
-TEST(Primitives, PolylinesKeepAtMostFifteenHundredPoints) {
+TEST(Primitives, LibraryPolylinesKeepAtMostFifteenHundredPoints) {
   std::vector<cgmw::Point> points;
   for (int i = 0; i < 1600; ++i) points.push_back(vdc(i % 700, i % 3));
   Drawn r;
+  r.st.pageEscape = true;
   cgmtest::drawInto(r, [&](cgmw::Writer& w) { w.polyline(points); });
   ASSERT_EQ(r.result, 0);
   ASSERT_EQ(r.out.records.size(), 1u);
@@ -58,6 +59,33 @@ TEST(Primitives, PolylinesKeepAtMostFifteenHundredPoints) {
   const std::vector<PpPoint> kept = r.out.records[0].points();
   ASSERT_EQ(kept.size(), 1500u);
   EXPECT_EQ(kept[1499], (PpPoint{1499 % 700, 1499 % 3}));
+}
+
+TEST(Primitives, OtherMetafilesLongLinesAndMarkersGoOnInFurtherRecords) {
+  // 4000 points, more than one 16 KB element holds: the writer partitions it.
+  std::vector<cgmw::Point> points;
+  for (int i = 0; i < 4000; ++i) points.push_back(vdc(i % 700, i % 3));
+  const Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) {
+    w.polyline(points);
+    w.polymarker(points);
+  });
+  ASSERT_EQ(r.result, 0);
+  std::vector<PpPoint> line, markers;
+  for (const Appended& a : r.out.records) {
+    std::vector<PpPoint> p = a.points();
+    ASSERT_LE(p.size(), 1500u);
+    std::vector<PpPoint>& into = a.opcode == kPpPolyline ? line : markers;
+    // Each line record starts where the one before ended.
+    if (a.opcode == kPpPolyline && !into.empty()) {
+      EXPECT_EQ(p.front(), into.back());
+      p.erase(p.begin());
+    }
+    into.insert(into.end(), p.begin(), p.end());
+  }
+  ASSERT_EQ(line.size(), 4000u);
+  ASSERT_EQ(markers.size(), 4000u);
+  EXPECT_EQ(line[3999], (PpPoint{3999 % 700, 3999 % 3}));
+  EXPECT_EQ(markers[3999], line[3999]);
 }
 
 TEST(Primitives, FilledBarsOneUnitThickBecomeSegments) {
@@ -218,9 +246,9 @@ TEST(Primitives, ArcsRunCounterclockwiseOnTheDevice) {
   EXPECT_EQ(chord.payload[18], cgm::kNullPen);
 }
 
-TEST(Primitives, CellArraysAreSampledToTheDeviceOrKeptCellForCell) {
-  // Two rows of four cells: row 0 is set, clear, set, clear; row 1 the
-  // opposite. Each row takes 12 bits, padded to 16.
+TEST(Primitives, LibraryCellArraysAreSampledToTheDeviceOrKeptCellForCell) {
+  // A library page file's cells: two rows of four cells, row 0 set, clear,
+  // set, clear; row 1 the opposite. Each row takes 12 bits, padded to 16.
   const uint8_t cells[] = {0x82, 0x00, 0x10, 0x40};
   struct Case {
     cgmw::Point p, q;
@@ -237,6 +265,7 @@ TEST(Primitives, CellArraysAreSampledToTheDeviceOrKeptCellForCell) {
     SCOPED_TRACE(testing::Message() << "case " << &c - kCases);
     Drawn r;
     r.out.printer = c.printer;
+    r.st.pageEscape = true;
     cgmtest::drawInto(r, [&](cgmw::Writer& w) { w.cellArray(c.p, c.q, c.q, 4, 2, 1, 1, cells); });
     ASSERT_EQ(r.result, 0);
     ASSERT_EQ(r.out.bitmaps.size(), 1u);
@@ -266,13 +295,13 @@ TEST(Primitives, APassWithoutPagePictureSkipsThem) {
   EXPECT_EQ(cgmtest::runPicture(w, st, plain), 0);
 }
 
-TEST(Primitives, CutOffPointsFailTheElementCleanly) {
+TEST(Primitives, UnreadablePointsLeaveTheElementOut) {
   // A polygon whose VDC precision is unsupported cannot be read.
   cgm::CgmState st = cgmtest::freshState();
   RecordingOutput out;
   st.state = cgm::MfState::PictureOpen;
   st.cur.vdcFormat = cgm::kVdcUnsupported;
   const uint8_t params[] = {0, 1, 0, 2};
-  EXPECT_EQ(cgm::polygon(sizeof params, params, st, out), cgm::kFailure);
+  EXPECT_EQ(cgm::polygon(sizeof params, params, st, out), cgm::kMalformed);
   EXPECT_TRUE(out.records.empty());
 }

@@ -122,6 +122,7 @@ struct Png {
   // Every pixel has the colour of the first one or the light grey that
   // the screen shows beside a picture smaller than the page.
   bool blank = true;
+  uint32_t first = 0;  // the top left pixel, 0xRRGGBB
 };
 
 constexpr uint32_t kBesideThePicture = 0xC0C0C0;
@@ -157,6 +158,7 @@ Png ReadPng(const std::string& path) {
     std::vector<uint32_t> pixels(static_cast<std::size_t>(png.width) * png.height);
     png.valid = SUCCEEDED(converter->CopyPixels(nullptr, png.width * 4, static_cast<UINT>(pixels.size() * 4),
                                                 reinterpret_cast<BYTE*>(pixels.data())));
+    if (!pixels.empty()) png.first = pixels[0] & 0xFFFFFF;
     for (uint32_t p : pixels) {
       p &= 0xFFFFFF;
       png.blank = png.blank && (p == (pixels[0] & 0xFFFFFF) || p == kBesideThePicture);
@@ -384,13 +386,51 @@ TEST_F(CgmRender, RefusesAndFailsWithTheirOwnStatusAndAMessage) {
   }
 }
 
+// A picture that leaves elements out is still drawn, with status 3; with
+// --warnings each such picture names them with their counts. A colour cell
+// array comes out in its colour.
+TEST_F(CgmRender, DrawnPicturesThatLeaveElementsOutExitWithThree) {
+  cgmw::Writer w;
+  w.beginMetafile("PARTIAL");
+  w.metafileVersion(1);
+  w.beginPicture("P1");
+  w.vdcExtent({0, 0}, {100, 100});
+  w.beginPictureBody();
+  const std::vector<cgmw::Point> one = {{5, 5}};
+  w.generalizedDrawingPrimitive(7, one, "");
+  w.generalizedDrawingPrimitive(7, one, "");
+  w.colourSelectionMode(1);
+  w.cellArray({0, 0}, {50, 100}, {50, 0}, 1, 1, 8, 1, std::vector<uint8_t>{255, 0, 0, 0});
+  w.endPicture();
+  w.beginPicture("P2");
+  w.vdcExtent({0, 0}, {100, 100});
+  w.beginPictureBody();
+  w.endPicture();
+  w.endMetafile();
+  const std::string file = dir + "partial.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun quiet = RunTool(Quoted(file) + " -o " + Quoted(dir + "p"), dir);
+  EXPECT_EQ(quiet.status, 3u);
+  EXPECT_EQ(quiet.err, "");
+  const Png drawn = ReadPng(dir + "p-1.png");
+  ASSERT_TRUE(drawn.valid);
+  EXPECT_FALSE(drawn.blank);
+  EXPECT_EQ(drawn.first, 0xFF0000u);
+  const ToolRun told = RunTool(Quoted(file) + " -o " + Quoted(dir + "p") + " --warnings", dir);
+  EXPECT_EQ(told.status, 3u);
+  EXPECT_NE(told.err.find("picture 1 left out GENERALIZED DRAWING PRIMITIVE x2"), std::string::npos) << told.err;
+  EXPECT_EQ(told.err.find("picture 2"), std::string::npos) << told.err;
+  const ToolRun second = RunTool(Quoted(file) + " -o " + Quoted(dir + "p") + " --picture 2 --warnings", dir);
+  EXPECT_EQ(second.status, 0u);
+}
+
 // Every corpus file is drawn (a valid PNG of the page size per picture) or
 // refused with status 2 and a message naming it, whole or for the pictures
 // the interpreter cannot build; nothing else, and never a crash or a hang.
 TEST_F(CgmRender, EveryCorpusFileIsDrawnOrRefused) {
   std::error_code ec;
   if (!fs::is_directory(BRISEL_CORPUS_DIR, ec)) GTEST_SKIP() << "no corpus at " << BRISEL_CORPUS_DIR;
-  int drawn = 0, partly = 0, refused = 0, pngs = 0, inked = 0, index = 0;
+  int drawn = 0, partly = 0, refused = 0, pngs = 0, inked = 0, index = 0, warned = 0;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(BRISEL_CORPUS_DIR, ec)) {
     if (!e.is_regular_file()) continue;
     const std::string file = e.path().string();
@@ -406,7 +446,8 @@ TEST_F(CgmRender, EveryCorpusFileIsDrawnOrRefused) {
     ASSERT_GT(l.pictures, 0) << list.out;
     const std::string out = dir + "corpus" + std::to_string(++index);
     const ToolRun render = RunTool(Quoted(file) + " -o " + Quoted(out), dir);
-    ASSERT_TRUE(render.status == 0 || render.status == 2) << render.status << " " << render.err;
+    ASSERT_TRUE(render.status == 0 || render.status == 2 || render.status == 3) << render.status << " " << render.err;
+    if (render.status == 3) ++warned;
     if (render.status == 2) {
       EXPECT_NE(render.err.find(file), std::string::npos) << render.err;
     }
@@ -422,10 +463,11 @@ TEST_F(CgmRender, EveryCorpusFileIsDrawnOrRefused) {
       if (!p.blank) ++inked;
       DeleteFileA(png.c_str());
     }
-    ++(render.status == 0 ? drawn : partly);
+    ++(render.status == 2 ? partly : drawn);
   }
-  std::printf("corpus: %d files drawn, %d partly refused, %d refused; %d pictures drawn, %d not blank\n",
-              drawn, partly, refused, pngs, inked);
+  std::printf("corpus: %d files drawn (%d of them leaving elements out), %d partly refused, %d refused; "
+              "%d pictures drawn, %d not blank\n",
+              drawn, warned, partly, refused, pngs, inked);
   EXPECT_GT(drawn, 0);
   EXPECT_GT(inked, 0);
 }

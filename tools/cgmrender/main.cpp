@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cgmint/elemname.h"
 #include "tools/cgmrender/bitmap.h"
 #include "tools/cgmrender/dump.h"
 #include "tools/cgmrender/options.h"
@@ -46,9 +47,23 @@ int List(const Options& o, const Session& s) {
   return kExitOk;
 }
 
+// One line per picture on stderr: what it left out, as element names with
+// their counts.
+void PrintSkipped(const Options& o, int n, const cgm::SkipLog& skipped) {
+  std::string line;
+  for (int i = 0; i < skipped.used; ++i) {
+    const cgm::SkipLog::Kind& k = skipped.kinds[i];
+    if (!line.empty()) line += ", ";
+    line += cgm::elementName(k.cls, k.id) + " x" + std::to_string(k.count);
+  }
+  if (skipped.others) line += (line.empty() ? "" : ", ") + std::string("others x") + std::to_string(skipped.others);
+  std::fprintf(stderr, "cgmrender: %s: picture %d left out %s\n", o.input.c_str(), n, line.c_str());
+}
+
 // Draws picture `n` into a bitmap of the size asked for, then writes it as
-// OUT-<n>.png or, for --dump, prints its records.
-std::optional<Problem> DrawOne(const Options& o, Session& s, int n) {
+// OUT-<n>.png or, for --dump, prints its records. `partial` tells whether
+// the picture left elements out.
+std::optional<Problem> DrawOne(const Options& o, Session& s, int n, bool& partial) {
   const auto [width, height] = PictureSize(o, s);
   Bitmap bitmap(width, height);
   if (!bitmap.ok()) {
@@ -58,6 +73,8 @@ std::optional<Problem> DrawOne(const Options& o, Session& s, int n) {
   Problem problem{kExitFailed, ""};
   HGLOBAL picture = s.Draw(n, bitmap, problem);
   if (!picture) return problem;
+  partial = !s.Skipped().empty();
+  if (partial && o.warnings) PrintSkipped(o, n, s.Skipped());
   if (o.mode == Mode::kDump) {
     if (DumpPicture(picture, stdout)) return std::nullopt;
     return Problem{kExitFailed, "the page picture of picture " + std::to_string(n) + " is malformed"};
@@ -69,13 +86,18 @@ std::optional<Problem> DrawOne(const Options& o, Session& s, int n) {
 }
 
 // Every picture asked for is tried even after one failed. The status says
-// whether all of them were drawn; a failure outweighs a refusal.
+// whether all of them were drawn whole; a failure outweighs a refusal, and
+// that a picture drawn without some of its elements.
 int Render(const Options& o, Session& s) {
   const int first = o.picture ? o.picture : 1;
   const int last = o.picture ? o.picture : s.pictureCount();
   int status = kExitOk;
   for (int n = first; n <= last; ++n) {
-    if (const std::optional<Problem> problem = DrawOne(o, s, n)) status = WorseStatus(status, Report(o, *problem));
+    bool partial = false;
+    if (const std::optional<Problem> problem = DrawOne(o, s, n, partial))
+      status = WorseStatus(status, Report(o, *problem));
+    else if (partial)
+      status = WorseStatus(status, kExitPartial);
   }
   return status;
 }

@@ -12,9 +12,11 @@ const char* const kUsage =
     "       cgmrender --dump FILE --picture N [--width PX | --zoom PERCENT]\n"
     "           prints the page picture records of picture N, one a line\n"
     "       cgmrender --help\n"
+    "--warnings lists, per picture drawn, the elements it left out.\n"
     "The default size is the page size at 100 percent. Exit status: 0 when\n"
-    "every requested picture was drawn, 2 when the file is refused (not a\n"
-    "binary metafile, or outside the interpreter's profile), 1 otherwise.\n";
+    "every requested picture was drawn whole, 3 when drawn without some of\n"
+    "their elements, 2 when the file is refused (not a binary metafile, or\n"
+    "outside the interpreter's profile), 1 otherwise.\n";
 
 namespace {
 
@@ -62,6 +64,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (a == "--list" || a == "--dump") {
       if (o.mode != Mode::kRender) return Fail(error, "--list and --dump exclude each other");
       o.mode = a == "--list" ? Mode::kList : Mode::kDump;
+      continue;
+    }
+    if (a == "--warnings") {
+      o.warnings = true;
       continue;
     }
     if (a == "--outdir") {

@@ -138,6 +138,11 @@ uint32_t Session::PictureLength(int number) const {
   return next > at ? next - at : 0;
 }
 
+const cgm::SkipLog& Session::Skipped() const {
+  static const cgm::SkipLog kNone;
+  return context_ ? context_->cgm.state.skipped : kNone;
+}
+
 HGLOBAL Session::Draw(int number, const Bitmap& bitmap, Problem& problem) {
   if (!context_ || number < 1 || number > pictures_) {
     problem = Failed("there is no picture " + std::to_string(number) + " (the file has " +

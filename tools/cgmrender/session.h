@@ -46,6 +46,8 @@ class Session {
   // asks for what the interpreter cannot build, failed when the file could
   // not be read.
   HGLOBAL Draw(int number, const Bitmap& bitmap, Problem& problem);
+  // The elements the last picture built by Draw left out.
+  const cgm::SkipLog& Skipped() const;
 
  private:
   static constexpr int kCacheSlots = 4;

@@ -134,6 +134,16 @@ class Writer {
   Writer& beginPicture(std::string_view name);
   Writer& beginPictureBody();
   Writer& endPicture();
+  // Structure: figures, segments, application structures (id and type
+  // strings, the inheritance flag).
+  Writer& beginFigure();
+  Writer& endFigure();
+  Writer& beginSegment(int32_t name);
+  Writer& endSegment();
+  Writer& beginApplicationStructure(std::string_view id, std::string_view type, int16_t inheritance);
+  Writer& beginApplicationStructureBody();
+  Writer& endApplicationStructure();
+  Writer& applicationStructureAttribute(std::string_view type, std::span<const uint8_t> record);
 
   // Class 1: metafile descriptor.
   Writer& metafileVersion(int32_t v);
@@ -197,6 +207,18 @@ class Writer {
   Writer& ellipticalArc(Point centre, Point cdp1, Point cdp2, Point startVector, Point endVector);
   Writer& ellipticalArcClose(Point centre, Point cdp1, Point cdp2, Point startVector, Point endVector,
                              int16_t closeType);
+  Writer& circularArcCentreReversed(Point centre, Point startVector, Point endVector, int32_t radius);
+  Writer& connectingEdge();
+  Writer& hyperbolicArc(Point centre, Point transverse, Point conjugate, Point startVector, Point endVector);
+  Writer& parabolicArc(Point tangentIntersection, Point start, Point end);
+  // B-splines: order, control points, knots (control points + order), for
+  // the rational form a weight per control point, and the parameter range.
+  Writer& nonUniformBSpline(int32_t order, std::span<const Point> ctrl, std::span<const double> knots,
+                            double start, double end);
+  Writer& nonUniformRationalBSpline(int32_t order, std::span<const Point> ctrl, std::span<const double> knots,
+                                    std::span<const double> weights, double start, double end);
+  // Continuity 1: independent curves of four points; 2: one curve of 3n + 1.
+  Writer& polybezier(int32_t continuity, std::span<const Point> pts);
 
   // Class 5: attributes. Widths and sizes: the VDC form is for absolute
   // specification mode, the Scaled form (a real) for scaled mode.

@@ -53,6 +53,42 @@ Writer& Writer::circularArcCentreClose(Point centre, Point startVector, Point en
   return simple(4, 16, params().point(centre).point(startVector).point(endVector).vdc(radius).e(closeType));
 }
 
+Writer& Writer::circularArcCentreReversed(Point centre, Point startVector, Point endVector, int32_t radius) {
+  return simple(4, 20, params().point(centre).point(startVector).point(endVector).vdc(radius));
+}
+
+Writer& Writer::connectingEdge() { return element(4, 21); }
+
+Writer& Writer::hyperbolicArc(Point centre, Point transverse, Point conjugate, Point startVector,
+                              Point endVector) {
+  return simple(4, 22, params().point(centre).point(transverse).point(conjugate).point(startVector).point(endVector));
+}
+
+Writer& Writer::parabolicArc(Point tangentIntersection, Point start, Point end) {
+  return simple(4, 23, params().point(tangentIntersection).point(start).point(end));
+}
+
+Writer& Writer::nonUniformBSpline(int32_t order, std::span<const Point> ctrl, std::span<const double> knots,
+                                  double start, double end) {
+  Params p = params();
+  p.i(order).i(static_cast<int32_t>(ctrl.size())).points(ctrl);
+  for (double k : knots) p.r(k);
+  return simple(4, 24, p.r(start).r(end));
+}
+
+Writer& Writer::nonUniformRationalBSpline(int32_t order, std::span<const Point> ctrl, std::span<const double> knots,
+                                          std::span<const double> weights, double start, double end) {
+  Params p = params();
+  p.i(order).i(static_cast<int32_t>(ctrl.size())).points(ctrl);
+  for (double k : knots) p.r(k);
+  for (double w : weights) p.r(w);
+  return simple(4, 25, p.r(start).r(end));
+}
+
+Writer& Writer::polybezier(int32_t continuity, std::span<const Point> pts) {
+  return simple(4, 26, params().ix(continuity).points(pts));
+}
+
 Writer& Writer::ellipse(Point centre, Point cdp1, Point cdp2) {
   return simple(4, 17, params().point(centre).point(cdp1).point(cdp2));
 }

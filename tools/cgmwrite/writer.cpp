@@ -47,6 +47,21 @@ Writer& Writer::endMetafile() { return element(0, 2); }
 Writer& Writer::beginPicture(std::string_view name) { return simple(0, 3, params().s(name)); }
 Writer& Writer::beginPictureBody() { return element(0, 4); }
 Writer& Writer::endPicture() { return element(0, 5); }
+Writer& Writer::beginSegment(int32_t name) { return simple(0, 6, params().i(name)); }
+Writer& Writer::endSegment() { return element(0, 7); }
+Writer& Writer::beginFigure() { return element(0, 8); }
+Writer& Writer::endFigure() { return element(0, 9); }
+
+Writer& Writer::beginApplicationStructure(std::string_view id, std::string_view type, int16_t inheritance) {
+  return simple(0, 21, params().s(id).s(type).e(inheritance));
+}
+
+Writer& Writer::beginApplicationStructureBody() { return element(0, 22); }
+Writer& Writer::endApplicationStructure() { return element(0, 23); }
+
+Writer& Writer::applicationStructureAttribute(std::string_view type, std::span<const uint8_t> record) {
+  return simple(9, 1, params().s(type).raw(record));
+}
 
 Writer& Writer::metafileVersion(int32_t v) { return simple(1, 1, params().i(v)); }
 Writer& Writer::metafileDescription(std::string_view text) { return simple(1, 2, params().s(text)); }
