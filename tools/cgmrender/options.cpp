@@ -12,6 +12,8 @@ const char* const kUsage =
     "       cgmrender --dump FILE --picture N [--width PX | --zoom PERCENT]\n"
     "           prints the page picture records of picture N, one a line\n"
     "       cgmrender --help\n"
+    "Natively, --format pdf|svg writes OUT.pdf (a page per picture) or\n"
+    "OUT-<n>.svg instead of PNG files, and -o - writes to standard output.\n"
     "The default size is the page size at 100 percent. Exit status: 0 when\n"
     "every requested picture was drawn, 2 when the file is refused (not a\n"
     "binary metafile, or outside the interpreter's profile), 1 otherwise.\n";
@@ -67,6 +69,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (a == "--outdir") {
       if (!hasValue || args[i + 1].empty()) return Fail(error, "--outdir needs a directory");
       o.outdir = args[++i];
+      continue;
+    }
+    if (a == "--format") {
+      if (!hasValue || (args[i + 1] != "png" && args[i + 1] != "pdf" && args[i + 1] != "svg"))
+        return Fail(error, "--format needs png, pdf or svg");
+      o.format = args[++i];
       continue;
     }
     if (a == "-o") {

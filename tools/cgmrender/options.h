@@ -17,6 +17,8 @@ struct Options {
   int picture = 0;     // 0: every picture
   int width = 0;       // 0: not given
   int zoom = 0;        // percent; 0: not given
+  // --format: png, pdf or svg; "-o -" writes to standard output.
+  std::string format = "png";
 };
 
 // Exit statuses of the program.
