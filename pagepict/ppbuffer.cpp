@@ -102,7 +102,9 @@ void PpBuffer::NoteLineWidth(int16_t width) {
 
 std::size_t PpBuffer::End() {
   if (ended_ || !Charge(kPpCommonSize)) return 0;
-  bytes_.resize(bytes_.size() + kPpCommonSize, 0);
+  const std::size_t at = bytes_.size();
+  bytes_.resize(at + kPpCommonSize, 0);
+  PpPutRect(std::span(bytes_).subspan(at), 2, kPpEverywhere);
   ended_ = true;
   UpdateHeader([&](PpHeader& h) { h.used[0] = static_cast<uint32_t>(bytes_.size()); });
   return bytes_.size();

@@ -542,6 +542,10 @@ void Player::Play(std::span<const uint8_t> record) {
 int PpCairoPlay(cairo_t* cr, const PpBuffer& picture, const DefinitionSlots& slots, int width, int height) {
   Player player(cr, picture, slots);
   cairo_save(cr);
+  // Shapes are drawn with whole pixels, as a device context draws them:
+  // shaded edges would leave seams between polygons that share an edge.
+  // Text keeps its own smoothing.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Coordinates name pixels; their centres lie half a unit in.
   cairo_translate(cr, 0.5, 0.5);
   const bool whole = PpBufferWalk(picture.bytes(), [&](int, std::span<const uint8_t> record) {

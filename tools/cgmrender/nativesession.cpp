@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "pagepict/ppcairo.h"
@@ -102,6 +103,8 @@ NativeSession::~NativeSession() {
 }
 
 std::optional<Problem> NativeSession::Open(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return Failed("cannot open it (it is a directory)");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failed("cannot open it (" + SystemError() + ")");
   uint8_t word[2] = {};
