@@ -70,7 +70,9 @@ for w in "$WORK"/win/*.png; do
     failed=1
     continue
   fi
-  pixels=$(identify -format '%[fx:w*h]' "$w")
+  # Width and height from the PNG header (bytes 16 to 23, big-endian).
+  pixels=$(od -An -tu1 -j16 -N8 "$w" |
+    awk '{ print ((($1 * 256 + $2) * 256 + $3) * 256 + $4) * ((($5 * 256 + $6) * 256 + $7) * 256 + $8) }')
   differ=$(convert "$w" "$nat" -blur 0x1 miff:- | compare -metric AE -fuzz "$FUZZ" - null: 2>&1 || true)
   case $differ in
     *[!0-9.e+]*|'') echo "compare_native: $name: cannot compare ($differ)"; failed=1; continue ;;

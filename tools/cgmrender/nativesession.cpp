@@ -11,6 +11,7 @@
 
 #include "pagepict/ppcairo.h"
 #include "tools/cgmrender/dump.h"
+#include "tools/cgmrender/pngwrite.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ std::optional<Problem> NativeSession::WritePicture(const Options& o, int n, cons
     status = cairo_surface_status(image);
     if (status == CAIRO_STATUS_SUCCESS) {
       Play(image, picture, document_.slots(), width, height, 1.0);
-      status = cairo_surface_write_to_png_stream(image, WriteTo, out.file());
+      if (!WritePngImage(image, out.file())) status = CAIRO_STATUS_WRITE_ERROR;
     }
     cairo_surface_destroy(image);
   }
