@@ -9,19 +9,11 @@
 #include <array>
 #include <cstdint>
 
+#include "cgmint/bundrule.h"
 #include "pagepict/ppformat.h"
 
 class PpBuilder;
 
-constexpr int kPenSlots = 11;
-constexpr int kNullPenSlot = 12;
-constexpr int kBrushSlots = 4;
-constexpr int kNullBrushSlot = 6;
-constexpr int kMarkerSlots = 9;
-constexpr int kFontSlots = 9;
-constexpr int kTextStateSlots = 19;
-// Returned by the lookups when the page picture cannot take a definition.
-constexpr int kSlotFailed = -1;
 
 struct FontSlot {
   HFONT font = nullptr;

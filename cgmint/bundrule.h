@@ -17,6 +17,17 @@ constexpr int16_t kBrushSolid = 0;
 constexpr int16_t kBrushHollow = 1;
 constexpr int16_t kBrushHatched = 2;
 
+// Slots of the caches, which records name by number.
+constexpr int kPenSlots = 11;
+constexpr int kNullPenSlot = 12;
+constexpr int kBrushSlots = 4;
+constexpr int kNullBrushSlot = 6;
+constexpr int kMarkerSlots = 9;
+constexpr int kFontSlots = 9;
+constexpr int kTextStateSlots = 19;
+// Returned by the lookups when the page picture cannot take a definition.
+constexpr int kSlotFailed = -1;
+
 constexpr uint32_t kColourBlack = 0x000000;
 constexpr uint32_t kColourWhite = 0xFFFFFF;
 

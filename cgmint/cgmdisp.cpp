@@ -7,6 +7,7 @@
 
 #include "cgmint/drawhandlers.h"
 #include "cgmint/drawout.h"
+#include "cgmint/recordout.h"
 #include "pagepict/pagepict.h"
 #include "pagepict/ppstore.h"
 #include "src/winutil.h"
@@ -18,32 +19,10 @@ namespace {
 
 constexpr const char* kModule = "cgmint\\cgmdisp";
 
-class DisplayOutput : public cgm::DrawOutput {
+class DisplayOutput : public cgm::RecordOutput {
  public:
-  DisplayOutput(CgmContext& context, PpBuilder& builder) : context_(context), builder_(builder) {}
-
-  bool ended() const { return ended_; }
-
-  bool pictureBegin(cgm::CgmState& st) override {
-    DrawOutput::pictureBegin(st);
-    pictureRectangle(st);
-    return builder_.ok();
-  }
-  void pictureRectangle(const cgm::CgmState& st) override {
-    const cgm::DevRect& r = st.map.picture;
-    builder_.SetPictureRect(cgm::toRecord(r));
-    background(st);
-  }
-  void background(const cgm::CgmState& st) override {
-    const cgm::ColourEntry& bg = st.cur.background;
-    const cgm::ColourEntry& fg = st.cur.colours[1];
-    builder_.SetColours({bg.flag, bg.red, bg.green, bg.blue}, {fg.red, fg.green, fg.blue});
-    DrawOutput::background(st);
-  }
-  bool pictureEnd(cgm::CgmState&) override {
-    ended_ = builder_.End() > 0;
-    return ended_;
-  }
+  DisplayOutput(CgmContext& context, PpBuilder& builder)
+      : RecordOutput(builder), context_(context), builder_(builder) {}
 
   int findLinePen(const PpPenDef& def) override {
     return GetLinePenSlot(context_.bundles, def, device(), &builder_);
@@ -58,23 +37,16 @@ class DisplayOutput : public cgm::DrawOutput {
     return GetMarkerSlot(context_.bundles, def, device(), &builder_);
   }
 
-  bool addRecord(uint8_t opcode, uint8_t slot, const cgm::DevRect& rect, std::span<const uint8_t> payload) override {
-    if (builder_.Append(opcode, slot, cgm::toRecord(rect), payload) == kPpOk) return true;
-    if (builder_.lastError() == kPpBadMem) cgm::traceError(kModule, __LINE__, cgm::BAD_MEM);
-    return false;
-  }
-
   bool addPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const cgm::DevRect& rect,
-                          std::span<const uint8_t> block) override {
+                       std::span<const uint8_t> block) override {
     GlobalBlock points(GlobalAlloc(GMEM_MOVEABLE, block.size()));
     {
       GlobalLockPtr<uint8_t> lock(points.get());
       if (!lock) return false;
       std::copy(block.begin(), block.end(), lock.get());
     }
-    uint8_t payload[10] = {penSlot, 0};
-    PpPut64(payload, 2, reinterpret_cast<uintptr_t>(points.get()));
-    if (!addRecord(kPpPolygonBlock, brushSlot, rect, payload)) return false;
+    if (!addReferenceRecord(kPpPolygonBlock, brushSlot, penSlot, rect, reinterpret_cast<uintptr_t>(points.get())))
+      return false;
     // The page picture owns the block from here on.
     points.release();
     return true;
@@ -83,9 +55,7 @@ class DisplayOutput : public cgm::DrawOutput {
   bool addCellBitmap(const cgm::DevRect& rect, const cgm::MonoBitmap& bitmap) override {
     HBITMAP made = CreateBitmap(bitmap.width, bitmap.height, 1, 1, bitmap.bits.data());
     if (!made) return false;
-    uint8_t payload[10] = {};
-    PpPut64(payload, 2, reinterpret_cast<uintptr_t>(made));
-    if (addRecord(kPpCellArray, 0, rect, payload)) return true;
+    if (addReferenceRecord(kPpCellArray, 0, 0, rect, reinterpret_cast<uintptr_t>(made))) return true;
     DeleteObject(made);
     return false;
   }
@@ -123,7 +93,6 @@ class DisplayOutput : public cgm::DrawOutput {
   }
 
   bool printing() const override { return context_.deviceKind == kPpPrinter; }
-  void noteLineWidth(int16_t width) override { builder_.NoteLineWidth(width); }
 
   // The pass works with the current font selected; the font that was
   // selected before comes back at the end.
@@ -147,31 +116,6 @@ class DisplayOutput : public cgm::DrawOutput {
   bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
     return FontMeasure(context_, measure(), chars, piece);
   }
-  bool addText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) override {
-    if (!addRecord(opcode, slot, {0, 0, 0, 0}, payload)) return false;
-    where = builder_.LastRecord();
-    return true;
-  }
-  void placeText(uint8_t opcode, const cgm::TextPiece& piece, std::optional<cgm::TextRotation> rotation) override {
-    std::array<uint8_t, 8> rect{};
-    PpPutRect(rect, 0, cgm::toRecord(piece.rect));
-    builder_.Patch(piece.record, 2, rect);
-    if (opcode != kPpRotatedText || !rotation) return;
-    std::array<uint8_t, kPpRotatedHeaderSize> header{};
-    const auto put = [&](std::size_t at, int32_t v) {
-      PpPut16(header, at - kPpTextCharsOffset, static_cast<uint16_t>(std::clamp(v, -32767, 32767)));
-    };
-    put(kPpRotatedAngleOffset, rotation->degrees);
-    put(kPpRotatedOriginOffset, piece.origin.x);
-    put(kPpRotatedOriginOffset + 2, piece.origin.y);
-    put(kPpRotatedWidthOffset, piece.width);
-    put(kPpRotatedHeightOffset, piece.ascent + piece.descent);
-    for (std::size_t i = 0; i < 4; ++i) {
-      put(kPpRotatedCornersOffset + 4 * i, piece.corners[i].x);
-      put(kPpRotatedCornersOffset + 4 * i + 2, piece.corners[i].y);
-    }
-    builder_.Patch(piece.record, kPpTextCharsOffset, header);
-  }
 
  private:
   BundleDevice device() const { return {context_.deviceKind, context_.numColors}; }
@@ -179,7 +123,6 @@ class DisplayOutput : public cgm::DrawOutput {
 
   CgmContext& context_;
   PpBuilder& builder_;
-  bool ended_ = false;
   HGDIOBJ previousFont_ = nullptr;
 };
 

@@ -1,17 +1,22 @@
 #include "cgmint/cgmfont.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "cgmint/cgmctx.h"
+#include "pagepict/pplogfont.h"
 #include "pagepict/ppstore.h"
+
+// Text definition records carry the logical font, which native code reads
+// field by field.
+static_assert(sizeof(LOGFONTA) == kPpLogFontSize && offsetof(LOGFONTA, lfFaceName) == 28 &&
+              offsetof(LOGFONTA, lfCharSet) == 23);
 
 namespace {
 
 constexpr const char* kFontSection = "ZarvikFonts";
 constexpr const char* kWidthResourceType = "FNTW";
-// The descent that gives the height factor on paper and in metafiles.
-constexpr int kPrinterDescent = 2;
 
 // The width table resource of `name` from the running program: 256
 // little-endian 16.16 widths. Null when the program has none for it.
@@ -43,7 +48,7 @@ Fixed HeightFactor(const CgmContext& context, HDC measure) {
     if (GetTextMetricsA(measure, &tm)) descent = tm.tmDescent;
     SelectObject(measure, previous);
   }
-  return kFixedOne + FixDiv(FixFromInt(descent), FixFromInt(12));
+  return FontHeightFactor(descent);
 }
 
 bool SameFontList(const FontTable& table, const cgm::MetafileValues& mf) {
@@ -102,16 +107,11 @@ void FontTableSync(CgmContext& context, HDC measure) {
   const Fixed k = HeightFactor(context, measure);
   for (int i = 0; i < cgm::kFontEntries; ++i) {
     FontEntry& entry = table.entries[static_cast<std::size_t>(i)];
-    if (mf.fontCount <= 0) {
-      entry.def = cgm::builtInFont(i);
-    } else if (i >= 1 && i < mf.fontCount) {
-      const char* name = mf.fontNames[i];
+    entry.def = FontEntryDefinition(i, mf, [](const char* name) {
       char value[256] = {};
       GetProfileStringA(kFontSection, name, cgm::kUnmappedFont.data(), value, sizeof value);
-      entry.def = cgm::mappedFont(name, value);
-    } else {
-      entry.def = cgm::unnamedFont();
-    }
+      return std::string(value);
+    });
     entry.k = k;
   }
   std::memcpy(table.names, mf.fontNames, sizeof table.names);
@@ -122,12 +122,9 @@ bool FontSelectCurrent(CgmContext& context, HDC measure) {
   if (!measure) return false;
   FontTableSync(context, measure);
   FontTable& table = context.fonts;
-  const cgm::TextAttributes& text = context.state.cur.text;
-  const int16_t index = std::clamp<int16_t>(text.fontIndex, 0, cgm::kLastFontEntry);
+  const int16_t index = FontCurrentIndex(context.state);
   const FontEntry& entry = table.entries[static_cast<std::size_t>(index)];
-  const Fixed h = FixFromInt(std::max<int16_t>(text.heightDevice, 1));
-  // Legacy documents give the font height itself.
-  table.logicalHeight = text.heightDirect || context.state.legacy ? h : FixMul(h, entry.k);
+  table.logicalHeight = FontLogicalHeight(entry, context.state);
   const auto height = static_cast<int16_t>(std::max(FixToInt(table.logicalHeight), 1));
   if (table.current && index == table.currentIndex && height == table.currentHeight) {
     SelectObject(measure, table.current);
@@ -148,45 +145,22 @@ bool FontSelectCurrent(CgmContext& context, HDC measure) {
 bool FontMeasure(CgmContext& context, HDC measure, std::span<uint8_t> chars, cgm::TextPiece& piece) {
   if (!FontSelectCurrent(context, measure)) return false;
   FontTable& table = context.fonts;
-  const cgm::CgmState& st = context.state;
-  const cgm::TextAttributes& text = st.cur.text;
   FontEntry& entry = table.entries[static_cast<std::size_t>(table.currentIndex)];
   if (table.currentIndex >= 1 && !entry.widthsTried) {
     entry.widthsTried = true;
     entry.raw = LoadWidthTable(entry.def.name);
-    if (entry.raw) entry.scaled = std::make_unique<cgm::WidthTable>();
   }
-  // Character spacing is a fraction of the character height.
-  const Fixed spacing = FixMul(text.spacing, FixFromInt(text.heightDevice));
   if (entry.raw) {
-    const Fixed scale = cgm::widthScale(st.map.xFactor, table.logicalHeight, text.expansion,
-                                        st.legacy && st.legacyWidthCorrection);
-    if (scale != entry.scaledFor) {
-      cgm::scaleWidthTable(*entry.raw, scale, *entry.scaled);
-      entry.scaledFor = scale;
-    }
-    piece.width = cgm::measureWithTable(*entry.scaled, chars, spacing);
+    piece.width = FontTableWidth(entry, context.state, table.logicalHeight, chars);
   } else {
     SIZE extent{};
     GetTextExtentPoint32A(measure, reinterpret_cast<const char*>(chars.data()), static_cast<int>(chars.size()),
                           &extent);
-    const int64_t spaced = FixMul(FixFromInt(extent.cx), text.expansion) + static_cast<int64_t>(spacing) *
-                                                                                static_cast<int64_t>(chars.size());
-    piece.width = FixToInt(FixSaturate(spaced));
+    piece.width = FontExtentWidth(extent.cx, context.state, chars.size());
   }
   cgm::translateCharacters(entry.def.selector, chars);
-
-  int ascent = table.metrics.tmAscent;
-  int descent = table.metrics.tmDescent;
-  // On the screen a cell never grows taller than the font asked for.
-  if (context.deviceKind != kPpPrinter && ascent + descent > table.currentHeight) {
-    if (descent > 0)
-      --descent;
-    else
-      --ascent;
-  }
-  piece.ascent = static_cast<int16_t>(std::clamp(ascent, 0, 32767));
-  piece.descent = static_cast<int16_t>(std::clamp(descent, 0, 32767));
+  FontCell(table.metrics.tmAscent, table.metrics.tmDescent, table.currentHeight,
+           context.deviceKind == kPpPrinter, piece);
   return true;
 }
 

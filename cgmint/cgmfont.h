@@ -11,20 +11,12 @@
 #include <memory>
 #include <span>
 
+#include "cgmint/fontentry.h"
 #include "cgmint/fontmap.h"
 #include "cgmint/textlayout.h"
 
 struct CgmContext;
 class PpBuilder;
-
-struct FontEntry {
-  cgm::FontDefinition def;
-  Fixed k = kFixedOne;  // logical font height per unit of character height
-  bool widthsTried = false;
-  std::unique_ptr<cgm::WidthTable> raw;     // null: the font has no table
-  std::unique_ptr<cgm::WidthTable> scaled;  // raw times `scaledFor`
-  Fixed scaledFor = 0;
-};
 
 struct FontTable {
   std::array<FontEntry, cgm::kFontEntries> entries;

@@ -13,27 +13,14 @@
 #include <span>
 
 #include "pagepict/ppformat.h"
+#include "pagepict/ppsink.h"
 
 constexpr uint16_t kPpGuard = 0xB00B;
-constexpr std::size_t kPpFirstBlockSize = 4096 + 2;
-constexpr std::size_t kPpNextBlockSize = 1024;
-constexpr std::size_t kPpGrowthSlack = 8192;
-constexpr std::size_t kPpBlockLimit = 64000;
-// The block limit of pictures that are not a library's pages, whose four
-// blocks may then hold as much as a picture is allowed to cost.
-constexpr std::size_t kPpLargeBlockLimit = std::size_t{16} << 20;
-
-// Status of an appending element: 0 done, 2 failed (the element fails).
-constexpr int kPpOk = 0;
-constexpr int kPpFailed = 2;
-// Error codes of the diagnostic trace.
-constexpr int kPpBadMem = -3;
-constexpr int kPpNoMemory = -1;
 
 // Builds one page picture. Every block it chains is recorded in the header
 // at once, so the builder owns nothing: whoever holds the picture's handle
 // frees it with PpFreePicture, whether or not building finished.
-class PpBuilder {
+class PpBuilder final : public PpSink {
  public:
   // Starts a picture in `handle` (reallocated to the first block size) or,
   // when `handle` is null, in a new block. ok() is false when no block could
@@ -42,37 +29,37 @@ class PpBuilder {
   PpBuilder(const PpBuilder&) = delete;
   PpBuilder& operator=(const PpBuilder&) = delete;
 
-  bool ok() const { return blocks_[0] != nullptr; }
+  bool ok() const override { return blocks_[0] != nullptr; }
   HGLOBAL handle() const { return blocks_[0]; }
   int blocksInUse() const { return current_ + 1; }
   // Lets each block grow to kPpLargeBlockLimit instead of kPpBlockLimit
   // (growing by doubling), for pictures of metafiles from other producers.
   void AllowLargeBlocks() { blockLimit_ = kPpLargeBlockLimit; }
   // Error code of the last failure (kPpBadMem, kPpNoMemory), 0 if none.
-  int lastError() const { return lastError_; }
+  int lastError() const override { return lastError_; }
 
   // Writes a record: the common fields (with `rect`, normalised, unless the
   // opcode is a definition), the length of a variable record, then
   // `payload`. Returns kPpOk, or kPpFailed when the record is malformed or
   // reserved to the builder, a guard word is wrong, memory is short or a
   // fifth block would be needed.
-  int Append(uint8_t opcode, uint8_t slot, const PpRect& rect, std::span<const uint8_t> payload);
+  int Append(uint8_t opcode, uint8_t slot, const PpRect& rect, std::span<const uint8_t> payload) override;
 
   // Where the last record written lies, for Patch.
-  uint32_t LastRecord() const { return lastRecord_; }
+  uint32_t LastRecord() const override { return lastRecord_; }
   // Overwrites `bytes` at `offset` of the record at `where`; false when that
   // is not a record of this picture or the bytes pass its end.
-  bool Patch(uint32_t where, std::size_t offset, std::span<const uint8_t> bytes);
+  bool Patch(uint32_t where, std::size_t offset, std::span<const uint8_t> bytes) override;
 
   // Header fields the display pass sets while it reads the picture.
-  void SetPictureRect(const PpRect& rect);
-  void SetColours(const std::array<uint8_t, 4>& background, const std::array<uint8_t, 3>& foreground);
+  void SetPictureRect(const PpRect& rect) override;
+  void SetColours(const std::array<uint8_t, 4>& background, const std::array<uint8_t, 3>& foreground) override;
   // Keeps the largest line width seen, which widens the player's clip test.
-  void NoteLineWidth(int16_t width);
+  void NoteLineWidth(int16_t width) override;
 
   // Writes the end record and shrinks every block to its used size. Returns
   // the total used size of all blocks, or 0 on failure.
-  std::size_t End();
+  std::size_t End() override;
 
  private:
   bool MakeRoom(std::size_t size);

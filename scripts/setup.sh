@@ -13,6 +13,7 @@ PACKAGES="
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev libxml2-utils
   clang libclang-rt-14-dev
   wine wine64
   xvfb x11-utils xdotool imagemagick

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pagepict/pagepict.h"
+#include "pagepict/ppbuffer.h"
 #include "src/winutil.h"
 #include "tests/pagepict/canvas.h"
 
@@ -143,4 +144,38 @@ TEST(PagePictureStore, ABuilderReusesAGivenHandle) {
   EXPECT_EQ(Ordinals(picture), (std::vector<int>{0, 1}));
   PpFreePicture(picture, kPpScreen);
   EXPECT_EQ(PpPictureNumber(picture), -1);
+}
+
+// The native buffer keeps the builder's block budget: a picture of records
+// of mixed sizes fails at the same record in both and holds the same
+// records up to there.
+TEST(PagePictureStore, TheNativeBufferRefusesWhereTheBuilderDoes) {
+  PpBuilder builder(nullptr, 1, 0);
+  PpBuffer buffer(1, 0);
+  int appended = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::vector<uint8_t> payload(static_cast<std::size_t>(4 * (1 + i % 97)), static_cast<uint8_t>(i));
+    const int fromBuilder = builder.Append(kPpPolyline, 1, {0, 0, 9, 9}, payload);
+    ASSERT_EQ(buffer.Append(kPpPolyline, 1, {0, 0, 9, 9}, payload), fromBuilder) << "record " << i;
+    if (fromBuilder != kPpOk) break;
+    ++appended;
+  }
+  EXPECT_EQ(builder.blocksInUse(), 4);
+  EXPECT_LT(appended, 20000) << "the budget ran out";
+  EXPECT_EQ(builder.End() > 0, buffer.End() > 0);
+  std::vector<std::vector<uint8_t>> built;
+  PpWalk(builder.handle(), [&](const PpRecordRef& r) {
+    built.emplace_back(r.bytes.begin(), r.bytes.end());
+    return false;
+  });
+  std::vector<std::vector<uint8_t>> buffered;
+  EXPECT_TRUE(PpBufferWalk(buffer.bytes(), [&](int, std::span<const uint8_t> record) {
+    buffered.emplace_back(record.begin(), record.end());
+    return false;
+  }));
+  ASSERT_EQ(built.size(), buffered.size());
+  // The headers differ in the block fields only.
+  for (std::size_t i = 1; i < built.size(); ++i) EXPECT_EQ(built[i], buffered[i]) << "record " << i;
+  HGLOBAL picture = builder.handle();
+  PpFreePicture(picture, kPpScreen);
 }

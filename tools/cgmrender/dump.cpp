@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pagepict/ppformat.h"
-#include "pagepict/ppstore.h"
+#include "pagepict/pplogfont.h"
 
 namespace {
 
@@ -74,12 +74,8 @@ std::string PolygonBlock(Record r) {
          (PpGet64(r, kPpHandleOffset) ? " points-block" : " no-points-block");
 }
 
-std::string CellArray(Record r) {
-  auto bitmap = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(PpGet64(r, kPpHandleOffset)));
-  BITMAP info{};
-  if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info) return "no-bitmap";
-  return "bitmap=" + Int(info.bmWidth) + "x" + Int(info.bmHeight);
-}
+// Filled in by DumpRecords for the cell array records.
+std::string CellArray(Record) { return {}; }
 
 std::string Mark(Record r) {
   return "value=" + Int(PpGetI16(r, kPpMarkValueOffset)) + " data=" + Int(PpGetI16(r, kPpMarkCountOffset));
@@ -129,12 +125,9 @@ std::string MarkerDef(Record r) {
 // its height and face name say which font the text records use.
 std::string TextDef(Record r) {
   const PpTextState state = PpDecodeTextState(r.subspan(std::min(r.size(), kPpTextDefStateOffset)));
-  LOGFONTA font{};
-  if (r.size() >= kPpTextDefFontOffset + sizeof font)
-    std::memcpy(&font, r.data() + kPpTextDefFontOffset, sizeof font);
-  font.lfFaceName[LF_FACESIZE - 1] = 0;
-  return "font-index=" + Int(state.fontIndex) + " height=" + Int(static_cast<int>(font.lfHeight)) +
-         " face=\"" + font.lfFaceName + "\" colour=" + Colour(PpGet32(r, kPpTextDefColourOffset));
+  const PpLogFont font = PpDecodeLogFont(r.subspan(std::min(r.size(), kPpTextDefFontOffset)));
+  return "font-index=" + Int(state.fontIndex) + " height=" + Int(font.height) + " face=\"" + font.face.data() +
+         "\" colour=" + Colour(PpGet32(r, kPpTextDefColourOffset));
 }
 
 struct OpcodeInfo {
@@ -189,19 +182,24 @@ constexpr std::array<OpcodeInfo, kPpOpcodeCount> kOpcodes = {{
 
 }  // namespace
 
-bool DumpPicture(HGLOBAL picture, std::FILE* out) {
+bool DumpRecords(const PpRecordWalker& walk, const CellBitmapSize& cellSize, std::FILE* out) {
   bool ended = false;
-  PpWalk(picture, [&](const PpRecordRef& r) {
-    const uint8_t opcode = r.bytes[0];
+  walk([&](int ordinal, Record bytes) {
+    const uint8_t opcode = bytes[0];
     // The walk only hands over records of known size, so the opcode indexes
     // the table.
     const OpcodeInfo& info = kOpcodes[opcode];
-    std::string line = Int(r.ordinal) + " " + info.name + " slot=" + Int(r.bytes[1]);
+    std::string line = Int(ordinal) + " " + info.name + " slot=" + Int(bytes[1]);
     if (opcode < kPpFirstDefinition) {
-      const PpRect rect = PpGetRect(r.bytes, 2);
+      const PpRect rect = PpGetRect(bytes, 2);
       line += " rect=" + PointText(rect.left, rect.top) + "," + PointText(rect.right, rect.bottom);
     }
-    if (std::string values = info.values(r.bytes); !values.empty()) line += " " + values;
+    std::string values = info.values(bytes);
+    if (opcode == kPpCellArray) {
+      const auto size = cellSize(PpGet64(bytes, kPpHandleOffset));
+      values = size ? "bitmap=" + Int(size->first) + "x" + Int(size->second) : "no-bitmap";
+    }
+    if (!values.empty()) line += " " + values;
     std::fprintf(out, "%s\n", line.c_str());
     ended = opcode == kPpEnd;
     return false;

@@ -13,6 +13,8 @@ const char* const kUsage =
     "           prints the page picture records of picture N, one a line\n"
     "       cgmrender --help\n"
     "--warnings lists, per picture drawn, the elements it left out.\n"
+    "Natively, --format pdf|svg writes OUT.pdf (a page per picture) or\n"
+    "OUT-<n>.svg instead of PNG files, and -o - writes to standard output.\n"
     "The default size is the page size at 100 percent. Exit status: 0 when\n"
     "every requested picture was drawn whole, 3 when drawn without some of\n"
     "their elements, 2 when the file is refused (not a binary metafile, or\n"
@@ -73,6 +75,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (a == "--outdir") {
       if (!hasValue || args[i + 1].empty()) return Fail(error, "--outdir needs a directory");
       o.outdir = args[++i];
+      continue;
+    }
+    if (a == "--format") {
+      if (!hasValue || (args[i + 1] != "png" && args[i + 1] != "pdf" && args[i + 1] != "svg"))
+        return Fail(error, "--format needs png, pdf or svg");
+      o.format = args[++i];
       continue;
     }
     if (a == "-o") {

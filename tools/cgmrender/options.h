@@ -18,6 +18,8 @@ struct Options {
   int width = 0;       // 0: not given
   int zoom = 0;        // percent; 0: not given
   bool warnings = false;  // --warnings: list what each picture left out
+  // --format: png, pdf or svg; "-o -" writes to standard output.
+  std::string format = "png";
 };
 
 // Exit statuses of the program.

@@ -8,7 +8,10 @@
 #include "cgmint/cgmerr.h"
 #include "cgmint/cgmscan.h"
 #include "pagepict/ppformat.h"
+#include "pagepict/ppstore.h"
+#include "tools/cgmrender/dump.h"
 #include "tools/cgmrender/options.h"
+#include "tools/cgmrender/pngfile.h"
 
 namespace {
 
@@ -17,54 +20,28 @@ constexpr const char* kWindowClass = "CgmRenderView";
 constexpr int16_t kPageSizeIn = 678;
 constexpr int32_t kZoomOne = 0x10000;
 
-// Keeps the last line of the interpreter's diagnostic trace while it lives,
-// so that a refusal can say what the interpreter tripped over.
-class LastTrace {
- public:
-  LastTrace() : previous_(cgm::setTraceSink([this](std::string_view line) { last_ = line; })) {}
-  ~LastTrace() { cgm::setTraceSink(std::move(previous_)); }
-  LastTrace(const LastTrace&) = delete;
-  LastTrace& operator=(const LastTrace&) = delete;
-
-  // The code of the last line ("module(line): ERROR #code"), if any.
-  std::optional<int16_t> Code() const {
-    const std::size_t hash = last_.rfind('#');
-    if (hash == std::string::npos) return std::nullopt;
-    return static_cast<int16_t>(std::atoi(last_.c_str() + hash + 1));
-  }
-  // " [text of the code; module(line)]", or "" when nothing was traced.
-  std::string Detail() const {
-    const std::optional<int16_t> code = Code();
-    if (!code) return {};
-    return " [" + std::string(cgm::errorText(*code)) + "; " + last_.substr(0, last_.find(':')) + "]";
-  }
-
- private:
-  std::string last_;
-  cgm::TraceSink previous_;
-};
-
-// A picture whose display pass fails was, nearly always, asked for
-// something the interpreter does not do or cannot hold: an unsupported
-// precision or mode, more than a page picture takes, a damaged or cut-off
-// element. Only a read of the file or a damaged block is the machine's
-// fault rather than the file's.
-bool FaultOfTheMachine(std::optional<int16_t> code) {
-  return code == cgm::READ_ERR || code == cgm::LSEEK || code == cgm::BAD_MEM;
-}
-
-Problem Refused(std::string reason) { return {kExitRefused, std::move(reason)}; }
-Problem Failed(std::string reason) { return {kExitFailed, std::move(reason)}; }
-
-// True when the file starts with the BEGIN METAFILE element of the binary
-// encoding (class 0, id 1); the interpreter's own check refuses the others
-// too, but without saying so.
-bool BeginsWithBeginMetafile(HANDLE file) {
+// True when the file starts with the BEGIN METAFILE element.
+bool FileBeginsWithBeginMetafile(HANDLE file) {
   uint8_t word[2] = {};
   DWORD got = 0;
   const bool read = ReadFile(file, word, sizeof word, &got, nullptr) && got == sizeof word;
   SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  return read && (word[0] >> 4) == 0 && (((word[0] << 8 | word[1]) >> 5) & 0x7F) == 1;
+  return read && BeginsWithBeginMetafile(word);
+}
+
+// The records of a Win32 page picture, whose cell arrays are GDI bitmaps.
+bool DumpPicture(HGLOBAL picture, std::FILE* out) {
+  return DumpRecords(
+      [picture](const PpRecordVisitor& visit) {
+        return PpWalk(picture, [&](const PpRecordRef& r) { return visit(r.ordinal, r.bytes); });
+      },
+      [](uint64_t reference) -> std::optional<std::pair<int, int>> {
+        auto bitmap = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(reference));
+        BITMAP info{};
+        if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info) return std::nullopt;
+        return std::pair{static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
+      },
+      out);
 }
 
 }  // namespace
@@ -98,7 +75,7 @@ std::optional<Problem> Session::Open(const std::string& path) {
     return Failed("cannot open it (error " + std::to_string(GetLastError()) + ")");
   const DWORD size = GetFileSize(file, nullptr);
   fileSize_ = size == INVALID_FILE_SIZE ? 0 : size;
-  if (!BeginsWithBeginMetafile(file)) {
+  if (!FileBeginsWithBeginMetafile(file)) {
     CloseHandle(file);
     return Refused("not a binary metafile (it does not begin with BEGIN METAFILE)");
   }
@@ -138,12 +115,30 @@ uint32_t Session::PictureLength(int number) const {
   return next > at ? next - at : 0;
 }
 
+std::optional<Problem> Session::Draw(const Options& o, int n, int width, int height) {
+  Bitmap bitmap(width, height);
+  if (!bitmap.ok()) {
+    return Failed("cannot make a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels");
+  }
+  Problem problem{kExitFailed, ""};
+  HGLOBAL picture = Build(n, bitmap, problem);
+  if (!picture) return problem;
+  if (o.mode == Mode::kDump) {
+    if (DumpPicture(picture, stdout)) return std::nullopt;
+    return Failed("the page picture of picture " + std::to_string(n) + " is malformed");
+  }
+  const std::string path = PictureOutput(o, n, "png");
+  if (std::string reason = WritePng(bitmap, path); !reason.empty()) return Failed(path + ": " + reason);
+  return std::nullopt;
+}
+
 const cgm::SkipLog& Session::Skipped() const {
   static const cgm::SkipLog kNone;
   return context_ ? context_->cgm.state.skipped : kNone;
 }
 
-HGLOBAL Session::Draw(int number, const Bitmap& bitmap, Problem& problem) {
+HGLOBAL Session::Build(int number, const Bitmap& bitmap, Problem& problem) {
   if (!context_ || number < 1 || number > pictures_) {
     problem = Failed("there is no picture " + std::to_string(number) + " (the file has " +
                      std::to_string(pictures_) + ")");
@@ -160,9 +155,6 @@ HGLOBAL Session::Draw(int number, const Bitmap& bitmap, Problem& problem) {
   HGLOBAL picture = cgm_DrawPicture(number, kCacheSlots, cache_.data(), context_, bitmap.dc(), &clip, w, h,
                                     nullptr, kPpScreen, 0);
   if (picture) return picture;
-  const std::string what = "picture " + std::to_string(number);
-  problem = FaultOfTheMachine(trace.Code())
-                ? Failed(what + " failed to build" + trace.Detail())
-                : Refused(what + " is beyond what the interpreter can build" + trace.Detail());
+  problem = PictureProblem(number, trace);
   return nullptr;
 }

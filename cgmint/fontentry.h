@@ -1,0 +1,61 @@
+// The entries of an interpreter context's font table and the measuring
+// rules both builds share: the height factor, the entry a FONT LIST name
+// makes, the logical font height of the current text, widths from a width
+// table and the character cell of a measured piece. Portable; the Win32
+// build measures on a device context around them, the native build on its
+// fixed 96-dpi device.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "cgmint/cgmstate.h"
+#include "cgmint/fontmap.h"
+#include "cgmint/textlayout.h"
+
+struct FontEntry {
+  cgm::FontDefinition def;
+  Fixed k = kFixedOne;  // logical font height per unit of character height
+  bool widthsTried = false;
+  std::unique_ptr<cgm::WidthTable> raw;     // null: the font has no table
+  std::unique_ptr<cgm::WidthTable> scaled;  // raw times `scaledFor`
+  Fixed scaledFor = 0;
+};
+
+// The descent that gives the height factor on paper and in metafiles.
+constexpr int kPrinterDescent = 2;
+
+// The height factor k = 1 + d/12, d being the descent of the device's
+// system font (kPrinterDescent on paper and in metafiles).
+Fixed FontHeightFactor(int descent);
+
+// Entry `index` of the table for the metafile's FONT LIST: the built-in
+// table without one, otherwise the name's mapping value as `mapping` gives
+// it (kUnmappedFont for a name it does not list).
+using FontMappingLookup = std::function<std::string(const char* name)>;
+cgm::FontDefinition FontEntryDefinition(int index, const cgm::MetafileValues& mf, const FontMappingLookup& mapping);
+
+// The current text's font entry index (clamped) and logical height (16.16
+// device units): CHARACTER HEIGHT times the entry's factor, or the height
+// itself when it is given directly or the document is a legacy one.
+int16_t FontCurrentIndex(const cgm::CgmState& st);
+Fixed FontLogicalHeight(const FontEntry& entry, const cgm::CgmState& st);
+
+// Character spacing in 16.16 device units: a fraction of the height.
+Fixed FontSpacing(const cgm::CgmState& st);
+
+// The width of `chars` by the entry's width table (scaled for the current
+// logical height and expansion, the scaled table kept for the next call).
+int32_t FontTableWidth(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight,
+                       std::span<const uint8_t> chars);
+
+// The width from the device's own extent of `chars` (`extent` pixels),
+// with the expansion factor and spacing applied.
+int32_t FontExtentWidth(int32_t extent, const cgm::CgmState& st, std::size_t count);
+
+// Sets the piece's ascent and descent from the font's cell: on the screen a
+// cell never grows taller than the font asked for.
+void FontCell(int ascent, int descent, int height, bool printer, cgm::TextPiece& piece);

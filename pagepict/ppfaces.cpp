@@ -1,0 +1,183 @@
+#include "pagepict/ppfaces.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+// The Windows face names the font mapping uses and the URW faces that are
+// metric-compatible with them; the Windows build's prefix maps them alike.
+struct Replacement {
+  std::string_view windows;
+  std::string_view urw;
+};
+constexpr Replacement kReplacements[] = {
+    {"Times New Roman", "Nimbus Roman"}, {"Tms Rmn", "Nimbus Roman"},
+    {"Times", "Nimbus Roman"},           {"Arial", "Nimbus Sans"},
+    {"Helv", "Nimbus Sans"},             {"Helvetica", "Nimbus Sans"},
+    {"Arial Narrow", "Nimbus Sans Narrow"}, {"Helvetica-Narrow", "Nimbus Sans Narrow"},
+    {"Courier New", "Nimbus Mono PS"},   {"Courier", "Nimbus Mono PS"},
+    {"Symbol", "Standard Symbols PS"},   {"Wingdings", "D050000L"},
+    {"ZapfDingbats", "D050000L"},        {"Century Gothic", "URW Gothic"},
+    {"AvantGarde", "URW Gothic"},        {"Bookman Old Style", "URW Bookman"},
+    {"Bookman", "URW Bookman"},          {"Century Schoolbook", "C059"},
+    {"NewCenturySchlbk", "C059"},        {"Book Antiqua", "P052"},
+    {"Palatino", "P052"},                {"ZapfChancery", "Z003"},
+};
+
+// A face without a name is the device's default text face.
+constexpr std::string_view kDefaultFamily = "Nimbus Sans";
+
+// Unicode of the Windows code page 1252 codes 0x80 to 0x9F.
+constexpr uint16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+uint32_t Unicode(uint8_t code) { return code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code; }
+
+std::string_view Family(std::string_view windows) {
+  if (windows.empty()) return kDefaultFamily;
+  for (const Replacement& r : kReplacements) {
+    if (r.windows.size() == windows.size() &&
+        std::equal(r.windows.begin(), r.windows.end(), windows.begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                               std::tolower(static_cast<unsigned char>(b)); }))
+      return r.urw;
+  }
+  return windows;
+}
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  return library;
+}
+
+}  // namespace
+
+class PpFace {
+ public:
+  PpFace(FT_Face face, bool symbol) : face_(face), symbol_(symbol) {
+    cairo_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+    for (int c = 0; c < 256; ++c) glyphs_[static_cast<std::size_t>(c)] = Lookup(static_cast<uint8_t>(c));
+  }
+  cairo_font_face_t* cairo() const { return cairo_; }
+  unsigned long glyph(uint8_t code) const { return glyphs_[code]; }
+
+  PpFaceMetrics metrics(int em) const {
+    const double units = std::max<double>(face_->units_per_EM, 1);
+    double ascent = face_->ascender, descent = -face_->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+        os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+      ascent = os2->usWinAscent;
+      descent = os2->usWinDescent;
+    }
+    return {static_cast<int>(std::lround(ascent * em / units)), static_cast<int>(std::lround(descent * em / units))};
+  }
+
+  const std::array<int, 256>& advances(int em) {
+    auto& widths = advances_[em];
+    if (widths) return *widths;
+    widths = std::make_unique<std::array<int, 256>>();
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::clamp(em, 1, 32767)));
+    for (int c = 0; c < 256; ++c) {
+      const unsigned long g = glyphs_[static_cast<std::size_t>(c)];
+      int advance = 0;
+      if (FT_Load_Glyph(face_, static_cast<FT_UInt>(g), FT_LOAD_DEFAULT) == 0)
+        advance = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+      (*widths)[static_cast<std::size_t>(c)] = advance;
+    }
+    return *widths;
+  }
+
+ private:
+  unsigned long Lookup(uint8_t code) const {
+    if (const FT_UInt g = FT_Get_Char_Index(face_, Unicode(code))) return g;
+    if (!symbol_) return 0;
+    // A symbol face keeps its glyphs under its own codes, which the
+    // symbol character map puts in the private area.
+    for (int i = 0; i < face_->num_charmaps; ++i) {
+      if (FT_Set_Charmap(face_, face_->charmaps[i]) != 0) continue;
+      FT_UInt g = FT_Get_Char_Index(face_, code);
+      if (!g) g = FT_Get_Char_Index(face_, 0xF000u + code);
+      if (g) return g;
+    }
+    return 0;
+  }
+
+  FT_Face face_;
+  bool symbol_;
+  cairo_font_face_t* cairo_ = nullptr;
+  std::array<unsigned long, 256> glyphs_{};
+  std::map<int, std::unique_ptr<std::array<int, 256>>> advances_;
+};
+
+PpFace* PpFindFace(const PpLogFont& font) {
+  static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<PpFace>> faces;
+  const std::string family(Family(std::string_view(font.face.data())));
+  const int weight = font.weight == 0 ? 400 : font.weight;
+  const bool italic = font.italic != 0;
+  auto& slot = faces[{family, weight, italic}];
+  if (slot) return slot.get();
+
+  // Fontconfig's configuration is released at exit; the faces hold no
+  // fontconfig objects.
+  static const bool released = std::atexit(FcFini) == 0;
+  (void)released;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FcChar8* file = nullptr;
+  int index = 0;
+  FT_Face face = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    if (Library()) FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face);
+  }
+  if (match) FcPatternDestroy(match);
+  if (!face) {
+    // Without any face file text cannot be drawn; a face of no glyphs keeps
+    // the callers simple.
+    static std::unique_ptr<PpFace> none;
+    return none.get();
+  }
+  const bool symbol = font.charset == 2 || family == "Standard Symbols PS" || family == "D050000L";
+  slot = std::make_unique<PpFace>(face, symbol);
+  return slot.get();
+}
+
+cairo_font_face_t* PpCairoFace(PpFace* face) { return face ? face->cairo() : nullptr; }
+
+PpFaceMetrics PpMetrics(PpFace* face, int em) {
+  if (!face) return {em * 4 / 5, em - em * 4 / 5};
+  return face->metrics(em);
+}
+
+const std::array<int, 256>& PpAdvances(PpFace* face, int em) {
+  static const std::array<int, 256> kNone{};
+  return face ? face->advances(em) : kNone;
+}
+
+unsigned long PpGlyph(PpFace* face, uint8_t code) { return face ? face->glyph(code) : 0; }

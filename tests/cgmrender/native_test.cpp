@@ -1,0 +1,337 @@
+// The native cgmrender as a user runs it: a separate process with its exit
+// status and output, drawing generated page files into PNG, PDF and SVG.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/cgmrender/book.h"
+#include "tools/cgmwrite/cgmwrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs a shell command line with its output in files of `dir`.
+ToolRun RunCommand(const std::string& command, const std::string& dir) {
+  const std::string out = dir + "/stdout", err = dir + "/stderr";
+  const int raw = std::system((command + " >" + Quoted(out) + " 2>" + Quoted(err)).c_str());
+  ToolRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
+  return run;
+}
+
+ToolRun RunTool(const std::string& args, const std::string& dir) {
+  return RunCommand(Quoted(CGMRENDER_PATH) + " " + args, dir);
+}
+
+bool HasProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The pixels of a PNG file as 0xRRGGBB; empty when it is no PNG.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  // Pixels within `tolerance` of `colour` in each channel.
+  int Count(uint32_t colour, int tolerance = 40) const {
+    int n = 0;
+    for (const uint32_t p : rgb) {
+      bool near = true;
+      for (int shift = 0; shift < 24; shift += 8)
+        near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) <=
+                           tolerance;
+      n += near;
+    }
+    return n;
+  }
+};
+
+Pixels ReadPng(const std::string& path) {
+  Pixels px;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    px.width = cairo_image_surface_get_width(s);
+    px.height = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < px.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      for (int x = 0; x < px.width; ++x) px.rgb.push_back(row[x] & 0xFFFFFF);
+    }
+  }
+  cairo_surface_destroy(s);
+  return px;
+}
+
+class NativeRender : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = (fs::temp_directory_path() / ("cgmrender-native-" + std::to_string(getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name()))
+              .string();
+    fs::create_directories(dir);
+    book = dir + "/book.cgm";
+    WriteBytes(book, MakeBook().bytes);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string dir, book;
+};
+
+// One element per picture, each in its own colour, so that a picture's
+// PNG shows whether its record kind was drawn at all.
+struct ElementCase {
+  const char* name;
+  const char* record;  // what --dump prints for it
+  uint32_t colour;     // 0xRRGGBB
+  std::function<void(cgmw::Writer&, const cgmw::Colour&)> draw;
+};
+
+const std::vector<ElementCase>& ElementCases() {
+  using cgmw::Colour;
+  static const std::vector<ElementCase> cases = {
+      {"dashed polyline", " polyline ", 0xFF0000,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.lineColour(c).lineType(2).lineWidthScaled(1);
+         w.polyline({{100, 100}, {900, 900}, {900, 100}});
+       }},
+      {"hatched polygon", " polygon ", 0x0000FF,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.interiorStyle(3).hatchIndex(4).fillColour(c);
+         w.polygon({{100, 100}, {900, 150}, {500, 900}});
+       }},
+      {"filled circle", " circle-filled ", 0x00A000,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.interiorStyle(1).fillColour(c);
+         w.circle({500, 500}, 300);
+       }},
+      {"ellipse outline", " ellipse-outline ", 0xC000C0,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.interiorStyle(0).edgeVisibility(1).edgeColour(c).edgeWidthScaled(4);
+         w.ellipse({500, 500}, {900, 500}, {500, 700});
+       }},
+      {"arc", " arc ", 0xFF8000,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.lineColour(c).lineWidthScaled(4);
+         w.circularArcCentre({500, 500}, {1, 0}, {0, 1}, 300);
+       }},
+      {"pie", " closed-arc-filled ", 0x008080,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.interiorStyle(1).fillColour(c);
+         w.circularArcCentreClose({500, 500}, {1, 0}, {-1, 1}, 300, 0);
+       }},
+      {"markers", " polymarker ", 0x804000,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.markerColour(c).markerType(1).markerSizeScaled(8);
+         const cgmw::Point at[] = {{200, 200}, {500, 500}, {800, 800}};
+         w.polymarker(at);
+       }},
+      {"cell array", " cell-array ", 0x000000,
+       [](cgmw::Writer& w, const Colour&) {
+         // Direct colour, 8 bits a component: a black and white checkerboard.
+         std::vector<uint8_t> cells;
+         for (int y = 0; y < 4; ++y) {
+           for (int x = 0; x < 4; ++x) cells.insert(cells.end(), 3, (x + y) % 2 ? 0xFF : 0x00);
+         }
+         w.cellArray({100, 900}, {900, 100}, {900, 900}, 4, 4, 8, 1, cells);
+       }},
+      {"rotated text", " rotated-text ", 0xFF0000,
+       [](cgmw::Writer& w, const Colour& c) {
+         w.textColour(c).characterHeight(120).characterOrientation(-1, 0, 0, 1);
+         w.text({500, 200}, true, "Turned");
+       }},
+  };
+  return cases;
+}
+
+std::vector<uint8_t> ElementsFile() {
+  cgmw::Writer w;
+  w.beginMetafile("ELEMENTS");
+  w.metafileVersion(1);
+  for (const ElementCase& e : ElementCases()) {
+    w.beginPicture(e.name);
+    w.vdcExtent({0, 0}, {1000, 1000});
+    w.colourSelectionMode(1);
+    w.backgroundColour({255, 255, 255});
+    w.beginPictureBody();
+    e.draw(w, cgmw::Colour::direct({e.colour >> 16, (e.colour >> 8) & 0xFF, e.colour & 0xFF}));
+    w.endPicture();
+  }
+  w.endMetafile();
+  return w.take();
+}
+
+TEST_F(NativeRender, EachRecordKindDrawsInItsColour) {
+  const std::string file = dir + "/elements.cgm";
+  WriteBytes(file, ElementsFile());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/e") + " --width 400 --warnings", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  int n = 0;
+  for (const ElementCase& e : ElementCases()) {
+    SCOPED_TRACE(e.name);
+    ++n;
+    const Pixels px = ReadPng(dir + "/e-" + std::to_string(n) + ".png");
+    ASSERT_EQ(px.width, 400);
+    EXPECT_GT(px.Count(e.colour), 10) << "the element is drawn in its colour";
+    EXPECT_GT(px.Count(0xFFFFFF, 0), px.width * px.height / 4) << "on the white background";
+    const ToolRun dump = RunTool("--dump " + Quoted(file) + " --picture " + std::to_string(n), dir);
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find(e.record), std::string::npos) << dump.out;
+  }
+}
+
+TEST_F(NativeRender, WritesPngFilesOfThePageSize) {
+  const ToolRun list = RunTool("--list " + Quoted(book), dir);
+  ASSERT_EQ(list.status, 0) << list.err;
+  int pictures = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(list.out.substr(list.out.find(": ")).c_str(), ": %d pictures, page %d x %d", &pictures,
+                        &width, &height),
+            3)
+      << list.out;
+  EXPECT_EQ(pictures, 3);
+  const ToolRun run = RunTool(Quoted(book) + " -o " + Quoted(dir + "/b"), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int k = 1; k <= 3; ++k) {
+    const Pixels px = ReadPng(dir + "/b-" + std::to_string(k) + ".png");
+    EXPECT_EQ(px.width, width);
+    EXPECT_EQ(px.height, height);
+    EXPECT_GT(px.Count(0x0000FF, 0), width * height / 10) << "the blue rectangle";
+    EXPECT_GT(px.Count(0xFF0000), 0) << "the red line";
+  }
+}
+
+TEST_F(NativeRender, WritesOnePdfWithAPagePerPictureAndSelectableText) {
+  if (!HasProgram("pdfinfo") || !HasProgram("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  const ToolRun run = RunTool(Quoted(book) + " --format pdf -o " + Quoted(dir + "/book"), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string pdf = dir + "/book.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_FALSE(fs::exists(pdf + ".part"));
+  const ToolRun info = RunCommand("pdfinfo " + Quoted(pdf), dir);
+  const std::size_t pages = info.out.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info.out;
+  EXPECT_EQ(std::atoi(info.out.c_str() + pages + 6), 3) << info.out;
+  const ToolRun text = RunCommand("pdftotext -f 2 -l 2 " + Quoted(pdf) + " -", dir);
+  EXPECT_NE(text.out.find("Page two"), std::string::npos)
+      << text.out << RunTool("--dump " + Quoted(book) + " --picture 2", dir).out;
+}
+
+TEST_F(NativeRender, WritesSvgThatParsesAsXml) {
+  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  const ToolRun run = RunTool(Quoted(book) + " --format svg --picture 2 -o " + Quoted(dir + "/b"), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = dir + "/b-2.svg";
+  const ToolRun lint = RunCommand("xmllint --noout " + Quoted(svg), dir);
+  EXPECT_EQ(lint.status, 0) << lint.err;
+  EXPECT_NE(ReadFile(svg).find("<svg"), std::string::npos);
+}
+
+TEST_F(NativeRender, WritesToStandardOutput) {
+  const struct {
+    const char* args;
+    std::string start;
+  } cases[] = {
+      {"--picture 1 -o -", "\x89PNG"},
+      {"--format pdf -o -", "%PDF"},
+      {"--format svg --picture 3 -o -", "<?xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = RunTool(Quoted(book) + " " + c.args, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, c.start.size()), c.start);
+  }
+}
+
+TEST_F(NativeRender, RefusesAndFailsWithTheirOwnStatusAndAMessage) {
+  const std::string clearText = dir + "/clear.cgm";
+  const std::string text = "BEGMF 'clear';\nMFVERSION 1;\nENDMF;\n";
+  WriteBytes(clearText, std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string empty = dir + "/empty.cgm";
+  WriteBytes(empty, {});
+  // Cut off inside its second picture: the first is still drawn.
+  std::vector<uint8_t> cut = MakeBook().bytes;
+  cut.resize(MakeBook().positions[1] + 20);
+  const std::string truncated = dir + "/cut.cgm";
+  WriteBytes(truncated, cut);
+  const struct {
+    std::string args;
+    int status;
+    std::string message;  // a part of stderr
+  } cases[] = {
+      {Quoted(clearText) + " -o x", 2, "not a binary metafile"},
+      {Quoted(empty) + " -o x", 2, "not a binary metafile"},
+      {Quoted(truncated) + " -o " + Quoted(dir + "/cut"), 2, "picture 2"},
+      {Quoted(dir + "/missing.cgm") + " -o x", 1, "cannot open"},
+      {Quoted(book) + " -o " + Quoted(dir + "/no/such/dir/x"), 1, "no/such/dir/x-1.png"},
+      {Quoted(book) + " -o " + Quoted(dir + "/x") + " --picture 4", 1, "no picture 4"},
+      {Quoted(book) + " -o -", 1, "standard output takes one picture"},
+      {Quoted(book) + " --format bmp -o x", 1, "--format needs png, pdf or svg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = RunTool(c.args, dir);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::exists(dir + "/cut-1.png"));
+  EXPECT_FALSE(fs::exists(dir + "/no/such/dir/x-1.png.part"));
+}
+
+// Every corpus file is drawn or refused, never anything else: under the
+// sanitizers this is where a fault of the native pass or player shows.
+TEST_F(NativeRender, EveryCorpusFileIsDrawnOrRefused) {
+  std::error_code ec;
+  if (!fs::is_directory(BRISEL_CORPUS_DIR, ec)) GTEST_SKIP() << "no corpus at " << BRISEL_CORPUS_DIR;
+  std::vector<std::string> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(BRISEL_CORPUS_DIR, ec)) {
+    // The largest files take long under the sanitizers and add nothing the
+    // smaller ones do not show.
+    if (e.is_regular_file() && e.file_size() < 4'000'000) files.push_back(e.path().string());
+  }
+  int drawn = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const ToolRun run = RunTool(Quoted(file) + " --outdir " + Quoted(dir) + " --width 300", dir);
+    // 3: drawn, with elements left out that the interpreter does not draw.
+    ASSERT_TRUE(run.status == 0 || run.status == 2 || run.status == 3) << run.status << " " << run.err;
+    if (run.status == 2) {
+      EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+    }
+    drawn += run.status == 0 || run.status == 3;
+  }
+  EXPECT_GT(drawn, 0);
+}
+
+}  // namespace
