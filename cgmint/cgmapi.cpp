@@ -100,22 +100,12 @@ int16_t ToDevice(int32_t points, int32_t resolution) {
 // The page size in device units from the scanned size and the caller's
 // limits; (0, 0) when either side comes out as 0.
 void PageSize(const cgm::ScanResult& scan, const cgm::CgmState& st, HDC dc, int16_t& width, int16_t& height) {
-  const int32_t w = std::min<int32_t>(width, scan.pageWidth);
-  const int32_t h = std::min<int32_t>(height, scan.pageHeight);
-  if (w <= 0 || h <= 0) {
+  const auto sides = cgm::pageSidesInPoints(scan, st, width, height);
+  if (!sides) {
     width = height = 0;
     return;
   }
-  int32_t ex = scan.extentWidth;
-  int32_t ey = scan.extentHeight;
-  if (ex == 0 || ey == 0) {
-    ex = cgm::vdcDistance(st.cur.extent[0].x, st.cur.extent[1].x);
-    ey = cgm::vdcDistance(st.cur.extent[0].y, st.cur.extent[1].y);
-  }
-  const double longer = std::max(std::max(ex, ey), 1);
-  const int32_t m = std::max(w, h);
-  const auto px = static_cast<int32_t>(std::lround(m * (ex / longer)));
-  const auto py = static_cast<int32_t>(std::lround(m * (ey / longer)));
+  const int32_t px = (*sides)[0], py = (*sides)[1];
   width = ToDevice(px, HorizontalResolution(dc));
   height = ToDevice(py, GetDeviceCaps(dc, LOGPIXELSY));
   if (st.legacy) width = static_cast<int16_t>(std::lround(width * 8.5 / 11.0));

@@ -208,6 +208,23 @@ int32_t vdcDistance(int32_t a, int32_t b) {
   return static_cast<int32_t>(std::min<int64_t>(d < 0 ? -d : d, INT32_MAX));
 }
 
+std::optional<std::array<int32_t, 2>> pageSidesInPoints(const ScanResult& scan, const CgmState& st, int32_t maxWidth,
+                                                        int32_t maxHeight) {
+  const int32_t w = std::min<int32_t>(maxWidth, scan.pageWidth);
+  const int32_t h = std::min<int32_t>(maxHeight, scan.pageHeight);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  int32_t ex = scan.extentWidth;
+  int32_t ey = scan.extentHeight;
+  if (ex == 0 || ey == 0) {
+    ex = vdcDistance(st.cur.extent[0].x, st.cur.extent[1].x);
+    ey = vdcDistance(st.cur.extent[0].y, st.cur.extent[1].y);
+  }
+  const double longer = std::max(std::max(ex, ey), 1);
+  const int32_t m = std::max(w, h);
+  return std::array<int32_t, 2>{static_cast<int32_t>(std::lround(m * (ex / longer))),
+                                static_cast<int32_t>(std::lround(m * (ey / longer)))};
+}
+
 std::optional<std::array<int32_t, 4>> fourNumbers(const char* text) {
   std::array<int32_t, 4> n{};
   std::size_t found = 0;

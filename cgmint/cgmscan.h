@@ -71,6 +71,13 @@ ScanResult scanMetafile(ByteSource& src, CgmState& st, bool indexGiven);
 // difference of two 32-bit values needs 33 bits).
 int32_t vdcDistance(int32_t a, int32_t b);
 
+// The page's sides in points: the scanned page size, each side limited to
+// `maxWidth` and `maxHeight`, with the longer one spread over the picture's
+// VDC proportions (the scanned extent, else the current one). Nothing when
+// either limited side is 0 or less.
+std::optional<std::array<int32_t, 2>> pageSidesInPoints(const ScanResult& scan, const CgmState& st, int32_t maxWidth,
+                                                        int32_t maxHeight);
+
 // The first four runs of decimal digits in `text` (saturating at 10^9), for
 // the page size escape; nothing when there are fewer than four.
 std::optional<std::array<int32_t, 4>> fourNumbers(const char* text);

@@ -191,23 +191,14 @@ class NativeOutput : public cgm::RecordOutput {
 // The page size in device units from the scanned size, limited to
 // `limit` points on the longer side; 0 x 0 when either side comes out as 0.
 void PageSize(const cgm::ScanResult& scan, const cgm::CgmState& st, int32_t limit, int& width, int& height) {
-  const int32_t w = std::min<int32_t>(limit, scan.pageWidth);
-  const int32_t h = std::min<int32_t>(limit, scan.pageHeight);
   width = height = 0;
-  if (w <= 0 || h <= 0) return;
-  int32_t ex = scan.extentWidth;
-  int32_t ey = scan.extentHeight;
-  if (ex == 0 || ey == 0) {
-    ex = cgm::vdcDistance(st.cur.extent[0].x, st.cur.extent[1].x);
-    ey = cgm::vdcDistance(st.cur.extent[0].y, st.cur.extent[1].y);
-  }
-  const double longer = std::max(std::max(ex, ey), 1);
-  const int32_t m = std::max(w, h);
-  const auto toDevice = [](double points) {
+  const auto sides = cgm::pageSidesInPoints(scan, st, limit, limit);
+  if (!sides) return;
+  const auto toDevice = [](int32_t points) {
     return static_cast<int>(std::clamp(std::round(points * 1.1 * kNativeDpi / 72.0), 0.0, 32767.0));
   };
-  width = toDevice(static_cast<double>(std::lround(m * (ex / longer))));
-  height = toDevice(static_cast<double>(std::lround(m * (ey / longer))));
+  width = toDevice((*sides)[0]);
+  height = toDevice((*sides)[1]);
   if (st.legacy) width = static_cast<int>(std::lround(width * 8.5 / 11.0));
 }
 
