@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "res/resource.h"
 #include "src/rcstring.h"
@@ -55,7 +56,15 @@ bool BackupSound(FileStore& store, const std::string& backup) {
 }  // namespace
 
 std::string AntFileName(const std::string& dir, const std::string& volumeLabel) {
-  return dir + volumeLabel + ".ANT";
+  // The label comes from the disc: a separator, a drive colon or a wildcard
+  // in it would name a file outside `dir`, so each becomes an underscore.
+  // Labels of name characters, which every real disc has, keep their files.
+  std::string name = dir;
+  for (const char c : volumeLabel) {
+    const bool unsafe = static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+    name += unsafe ? '_' : c;
+  }
+  return name + ".ANT";
 }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {

@@ -32,7 +32,8 @@ struct AntContext {
 };
 
 // The file of a library: `dir` (ending in its separator) + volume label +
-// ".ANT".
+// ".ANT", with every character of the label that could lead out of `dir`
+// (separators, a drive colon, wildcards, control characters) made "_".
 std::string AntFileName(const std::string& dir, const std::string& volumeLabel);
 // The same name with the extension `extension` in place of everything from
 // the first period of the file's own name (not of its directories).

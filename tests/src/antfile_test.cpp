@@ -277,6 +277,9 @@ TEST(AnnotationLoad, NamesAndPlaces) {
   EXPECT_EQ(WithExtension("C:\\Users\\j.doe\\BRISEL\\LIB.ANT", "BAK"), "C:\\Users\\j.doe\\BRISEL\\LIB.BAK");
   EXPECT_EQ(WithExtension("/opt/v1.2/VOL.1.ANT", "DMG"), "/opt/v1.2/VOL.DMG");
   EXPECT_EQ(AntFileName("C:\\BRISEL\\", "DEMO"), "C:\\BRISEL\\DEMO.ANT");
+  EXPECT_EQ(AntFileName("C:\\BRISEL\\", "VOL 1.2"), "C:\\BRISEL\\VOL 1.2.ANT");
+  EXPECT_EQ(AntFileName("C:\\BRISEL\\", "..\\..\\X"), "C:\\BRISEL\\.._.._X.ANT") << "a label cannot leave the folder";
+  EXPECT_EQ(AntFileName("/u/", "D:/a*?\"<>|\t"), "/u/D__a_______.ANT");
 
   MemoryStore store;
   store.readOnlyDirs = {"/prog/"};
