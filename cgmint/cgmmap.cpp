@@ -60,21 +60,6 @@ bool recomputeMapping(CgmState& st) {
   return true;
 }
 
-DevPoint toDevice(const Matrix& t, VdcPoint p) { return toDevice(t, int64_t{p.x}, int64_t{p.y}); }
-
-DevPoint toDevice(const Matrix& t, int64_t x, int64_t y) {
-  // A wide product keeps 32-bit VDC exact; 16-bit VDC gives the same result
-  // as the saturating fixed-point multiply. Coordinates are held within
-  // 2^32 so that the product with a 32-bit factor stays inside 64 bits;
-  // any such point lies far outside every page anyway.
-  constexpr int64_t kReach = (int64_t{1} << 32) - 1;
-  x = std::clamp(x, -kReach, kReach);
-  y = std::clamp(y, -kReach, kReach);
-  const Fixed dx = FixSaturate(static_cast<int64_t>(t.a) * x + t.e);
-  const Fixed dy = FixSaturate(static_cast<int64_t>(t.d) * y + t.f);
-  return {FixToInt(dx), FixToInt(dy)};
-}
-
 int16_t lengthToDevice(const Matrix& t, int32_t vdcLength) {
   const int64_t scale = t.d < 0 ? -static_cast<int64_t>(t.d) : t.d;
   const int32_t v = FixToInt(FixSaturate(scale * vdcLength));

@@ -14,6 +14,7 @@
 namespace cgm {
 
 class PassOutput;
+class DrawOutput;
 
 // Handler statuses.
 constexpr int16_t kContinue = 0;
@@ -61,6 +62,9 @@ struct HandlerTables {
 class PassOutput {
  public:
   virtual ~PassOutput() = default;
+  // The drawing output this is, or null (the scan pass). Handlers ask for
+  // every element, so this is a virtual call rather than a dynamic_cast.
+  virtual DrawOutput* asDrawing() { return nullptr; }
   // Before the first element (select the pass font); false fails the pass.
   virtual bool passBegin(CgmState&) { return true; }
   // After the last element, however the pass ended.

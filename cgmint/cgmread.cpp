@@ -9,11 +9,17 @@
 namespace cgm {
 namespace {
 
-// The unsigned big-endian value of n bytes.
+// The unsigned big-endian value of n bytes (n of 0 to 4).
 uint32_t be(const uint8_t* p, uint32_t n) {
-  uint32_t v = 0;
-  for (uint32_t k = 0; k < n; ++k) v = (v << 8) | p[k];
-  return v;
+  switch (n) {
+    case 1: return p[0];
+    case 2: return (static_cast<uint32_t>(p[0]) << 8) | p[1];
+    case 3: return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    case 4:
+      return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+             (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    default: return 0;
+  }
 }
 
 // The signed value of n big-endian bytes (n of 1 to 4).
@@ -67,9 +73,9 @@ int16_t readIntegers(Cursor& c, int16_t precision, std::span<int32_t> out) {
 int16_t readIndex(Cursor& c, int16_t precision, int32_t& out) { return readInteger(c, precision, out); }
 
 int16_t readEnum(Cursor& c, int16_t& out) {
-  int32_t v = 0;
-  if (int16_t s = readSigned(c, 2, v); s != kReadOk) return s;
-  out = static_cast<int16_t>(v);
+  const uint8_t* p = c.take(2);
+  if (!p) return E_PREMATURE_END;
+  out = static_cast<int16_t>(be(p, 2));
   return kReadOk;
 }
 
@@ -224,7 +230,34 @@ int16_t readPoints(Cursor& c, int16_t vdcFormat, std::span<VdcPoint> out) {
   return kReadOk;
 }
 
+namespace {
+
+// The points of a run of integer VDC of `Bytes` bytes each, all present at p.
+template <uint32_t Bytes>
+void integerPointRun(const uint8_t* p, const Matrix& t, std::span<DevPoint> out, DevRect& bounds) {
+  for (DevPoint& d : out) {
+    d = toDevice(t, sbe(p, Bytes), sbe(p + Bytes, Bytes));
+    growBounds(bounds, d);
+    p += 2 * Bytes;
+  }
+}
+
+}  // namespace
+
 int16_t readPointRun(Cursor& c, int16_t vdcFormat, const Matrix& t, std::span<DevPoint> out, DevRect& bounds) {
+  // Integer VDC whose bytes are all there is read in one sweep; real VDC and
+  // a run the parameters cut off go point by point below.
+  const uint32_t size = isRealVdc(vdcFormat) ? 0 : vdcSize(vdcFormat);
+  if (size != 0 && out.size() <= c.remaining() / (2 * size)) {
+    const uint8_t* p = c.take(static_cast<uint32_t>(out.size()) * 2 * size);
+    switch (size) {
+      case 1: integerPointRun<1>(p, t, out, bounds); break;
+      case 2: integerPointRun<2>(p, t, out, bounds); break;
+      case 3: integerPointRun<3>(p, t, out, bounds); break;
+      default: integerPointRun<4>(p, t, out, bounds); break;
+    }
+    return kReadOk;
+  }
   for (DevPoint& d : out) {
     VdcPoint p;
     if (int16_t s = readPoint(c, vdcFormat, p); s != kReadOk) return s;

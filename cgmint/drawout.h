@@ -28,6 +28,7 @@ enum class AttrGroup : uint8_t { Line = 1, Edge = 2, Fill = 4, Marker = 8, Text 
 
 class DrawOutput : public PassOutput {
  public:
+  DrawOutput* asDrawing() final { return this; }
   // Called by the attribute handlers, by BACKGROUND COLOUR and whenever a
   // new page picture starts (a slot 0 of an earlier picture means nothing
   // in the next one).
@@ -152,7 +153,7 @@ class DrawOutput : public PassOutput {
 
 // The drawing output of a pass, or null when the pass builds no page
 // picture (the scan pass, tests of the descriptor elements).
-inline DrawOutput* drawing(PassOutput& out) { return dynamic_cast<DrawOutput*>(&out); }
+inline DrawOutput* drawing(PassOutput& out) { return out.asDrawing(); }
 
 // Device coordinates as the records carry them (16-bit, clamped).
 PpPoint toRecord(DevPoint p);
