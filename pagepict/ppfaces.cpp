@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,16 +50,55 @@ constexpr uint16_t kCp1252High[32] = {
 
 uint32_t Unicode(uint8_t code) { return code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code; }
 
+// Face names compare without regard to case, as Windows compares them.
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 std::string_view Family(std::string_view windows) {
   if (windows.empty()) return kDefaultFamily;
   for (const Replacement& r : kReplacements) {
-    if (r.windows.size() == windows.size() &&
-        std::equal(r.windows.begin(), r.windows.end(), windows.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                               std::tolower(static_cast<unsigned char>(b)); }))
-      return r.urw;
+    if (SameName(r.windows, windows)) return r.urw;
   }
   return windows;
+}
+
+// The files of the URW faces, for a regular, bold, italic and bold italic
+// request. Opening them by name spares fontconfig's configuration and
+// cache, which would otherwise be most of a small page's drawing time; a
+// family not here, or a file not installed, is left to fontconfig.
+struct FaceFiles {
+  std::string_view family;
+  std::array<std::string_view, 4> files;
+};
+constexpr FaceFiles kUrwFaceFiles[] = {
+    {"Nimbus Roman", {"NimbusRoman-Regular", "NimbusRoman-Bold", "NimbusRoman-Italic", "NimbusRoman-BoldItalic"}},
+    {"Nimbus Sans", {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic", "NimbusSans-BoldItalic"}},
+    {"Nimbus Sans Narrow",
+     {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold", "NimbusSansNarrow-Oblique",
+      "NimbusSansNarrow-BoldOblique"}},
+    {"Nimbus Mono PS",
+     {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic", "NimbusMonoPS-BoldItalic"}},
+    {"URW Gothic", {"URWGothic-Book", "URWGothic-Demi", "URWGothic-BookOblique", "URWGothic-DemiOblique"}},
+    {"URW Bookman", {"URWBookman-Light", "URWBookman-Demi", "URWBookman-LightItalic", "URWBookman-DemiItalic"}},
+    {"C059", {"C059-Roman", "C059-Bold", "C059-Italic", "C059-BdIta"}},
+    {"P052", {"P052-Roman", "P052-Bold", "P052-Italic", "P052-BoldItalic"}},
+    {"Standard Symbols PS", {"StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS"}},
+    {"D050000L", {"D050000L", "D050000L", "D050000L", "D050000L"}},
+    {"Z003", {"Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic"}},
+};
+
+// The file of a URW face, or empty. Weights from 600 (demibold) up take the
+// bold file, as fontconfig's nearest match does for these families.
+std::string UrwFaceFile(std::string_view family, int weight, bool italic) {
+  for (const FaceFiles& f : kUrwFaceFiles) {
+    if (!SameName(f.family, family)) continue;
+    const std::size_t style = (weight >= 600 ? 1u : 0u) + (italic ? 2u : 0u);
+    return std::string(BRISEL_OTF_DIR) + "/" + std::string(f.files[style]) + ".otf";
+  }
+  return {};
 }
 
 FT_Library Library() {
@@ -128,14 +168,10 @@ class PpFace {
   std::map<int, std::unique_ptr<std::array<int, 256>>> advances_;
 };
 
-PpFace* PpFindFace(const PpLogFont& font) {
-  static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<PpFace>> faces;
-  const std::string family(Family(std::string_view(font.face.data())));
-  const int weight = font.weight == 0 ? 400 : font.weight;
-  const bool italic = font.italic != 0;
-  auto& slot = faces[{family, weight, italic}];
-  if (slot) return slot.get();
+namespace {
 
+// The face fontconfig matches to a family, weight and slant; null when none.
+FT_Face FontconfigFace(const std::string& family, int weight, bool italic) {
   // Fontconfig's configuration is released at exit; the faces hold no
   // fontconfig objects.
   static const bool released = std::atexit(FcFini) == 0;
@@ -157,6 +193,23 @@ PpFace* PpFindFace(const PpLogFont& font) {
     if (Library()) FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face);
   }
   if (match) FcPatternDestroy(match);
+  return face;
+}
+
+}  // namespace
+
+PpFace* PpFindFace(const PpLogFont& font) {
+  static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<PpFace>> faces;
+  const std::string family(Family(std::string_view(font.face.data())));
+  const int weight = font.weight == 0 ? 400 : font.weight;
+  const bool italic = font.italic != 0;
+  auto& slot = faces[{family, weight, italic}];
+  if (slot) return slot.get();
+
+  FT_Face face = nullptr;
+  if (const std::string file = UrwFaceFile(family, weight, italic); !file.empty() && Library())
+    FT_New_Face(Library(), file.c_str(), 0, &face);
+  if (!face) face = FontconfigFace(family, weight, italic);
   if (!face) {
     // Without any face file text cannot be drawn; a face of no glyphs keeps
     // the callers simple.
@@ -167,6 +220,7 @@ PpFace* PpFindFace(const PpLogFont& font) {
   slot = std::make_unique<PpFace>(face, symbol);
   return slot.get();
 }
+
 
 cairo_font_face_t* PpCairoFace(PpFace* face) { return face ? face->cairo() : nullptr; }
 
