@@ -191,6 +191,17 @@ expect_menu() {
   [ "$seen" = "$2" ] || fail "menu item \"$3\" is \"$seen\", not \"$2\""
 }
 
+# The same, for a state that a click or key just asked for: on a busy
+# machine the program may take a moment to get there (up to 5 seconds).
+wait_menu() {
+  tries=0
+  while seen=$(menu_state "$1" "$3") && [ "$seen" != "$2" ] && [ $tries -lt 25 ]; do
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  [ "$seen" = "$2" ] || fail "menu item \"$3\" is \"$seen\", not \"$2\""
+}
+
 # Waits for a message box, checks that its text holds one of the fixed
 # strings given, and answers OK.
 expect_msgbox() {

@@ -55,6 +55,7 @@ expect_menu "$PUMP" grayed "Mark/Add Bookmark..."
 
 step "a bookmark added with the Mark menu full is kept off it"
 wt click-at "$PUMP" 6 400
+wait_menu "$PUMP" enabled "Mark/Add Bookmark..."
 wt keys "$PUMP" ctrl+b
 wt wait "Save Mark" 10
 form=$(wt texts "Save Mark")
