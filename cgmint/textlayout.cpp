@@ -45,6 +45,37 @@ int32_t measureWithTable(const WidthTable& scaled, std::span<const uint8_t> char
   return static_cast<int32_t>(std::clamp<int64_t>(rounded, -32767, 32767));
 }
 
+RestrictedFit fitRestrictedText(int16_t type, int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t capHeight,
+                                int32_t cellHeight) {
+  RestrictedFit fit;
+  // A box without an area restricts nothing.
+  if (boxWidth <= 0 || boxHeight <= 0) return fit;
+  if (type == kRestrictJustified) {
+    fit.fillWidth = true;
+    return fit;
+  }
+  const bool all = type == kRestrictBoxedAll || type == kRestrictIsotropicAll;
+  const double height = std::max(all ? cellHeight : capHeight, 1);
+  const double across = boxWidth / static_cast<double>(std::max(width, 1));
+  const double up = boxHeight / height;
+  switch (type) {
+    case kRestrictBoxedCap:
+    case kRestrictBoxedAll:
+      fit.heightScale = up;
+      fit.fillWidth = true;
+      break;
+    case kRestrictIsotropicCap:
+    case kRestrictIsotropicAll:
+      fit.heightScale = std::min(across, up);
+      break;
+    default:
+      // Basic: drawn as given while it fits; otherwise made smaller until it does.
+      fit.heightScale = std::min({1.0, across, up});
+      break;
+  }
+  return fit;
+}
+
 std::optional<TextRotation> textRotation(const int32_t (&orientation)[4]) {
   const int32_t baseX = orientation[2];
   const int32_t baseY = orientation[3];
