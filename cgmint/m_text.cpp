@@ -20,6 +20,11 @@ namespace {
 constexpr const char* kModule = "cgmint\\m_text";
 constexpr int32_t kFarAway = 1 << 20;
 
+// TEXT PATH and horizontal TEXT ALIGNMENT values.
+constexpr int16_t kPathLeft = 1;
+constexpr int16_t kAlignNormalHorizontal = 0;
+constexpr int16_t kAlignRightHorizontal = 3;
+
 constexpr int16_t kNotFinal = 0;
 constexpr int16_t kFinal = 1;
 
@@ -90,6 +95,7 @@ bool fitRestriction(CgmState& st, DrawOutput& d, const RestrictionBox& box, std:
                                               std::max<int32_t>(st.cur.text.heightDevice, 1),
                                               natural.ascent + natural.descent);
   height.scale(fit.heightScale);
+  d.textPlacement().capHeight = std::max<int16_t>(st.cur.text.heightDevice, 1);
   if (fit.fillWidth) d.textPlacement().restrictedWidth = box.width;
   return true;
 }
@@ -109,6 +115,10 @@ int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d, const std::optional<Re
   if (readFailed(readString(c, st.mf.codingAnnouncer, buffer.data(), buffer.size()), kModule, __LINE__))
     return kFailure;
   const std::size_t count = std::strlen(buffer.data());
+  // Another metafile's text of path left puts each character to the left of
+  // the one before: read from left to right it is the string reversed.
+  if (!isLibraryPage(st) && st.cur.text.path == kPathLeft)
+    std::reverse(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
   st.state = flag == kFinal ? MfState::PictureOpen : MfState::TextOpen;
 
   if (d.textPieces().size() >= static_cast<std::size_t>(kMaxTextPieces)) {
@@ -180,6 +190,13 @@ int16_t textElement(uint32_t length, const uint8_t* params, CgmState& st, PassOu
   }
   placement.horizontal = st.cur.text.alignHorizontal;
   placement.vertical = st.cur.text.alignVertical;
+  if (!isLibraryPage(st)) {
+    placement.capHeight = std::max<int16_t>(st.cur.text.heightDevice, 1);
+    // Text of path left runs from its position to the left: its normal
+    // alignment is the right end.
+    if (st.cur.text.path == kPathLeft && placement.horizontal == kAlignNormalHorizontal)
+      placement.horizontal = kAlignRightHorizontal;
+  }
   placement.rotation = textRotation(st.cur.text.orientation);
   d->textOpcode = placement.rotation ? kPpRotatedText : kPpText;
   return textPiece(c, st, *d, box);

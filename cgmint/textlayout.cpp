@@ -10,6 +10,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Vertical alignments.
 constexpr int16_t kAlignNormal = 0;
+constexpr int16_t kAlignCap = 2;
 constexpr int16_t kAlignHalf = 3;
 constexpr int16_t kAlignBase = 4;
 constexpr int16_t kAlignBottom = 5;
@@ -119,11 +120,21 @@ std::optional<int32_t> alignPieces(std::span<TextPiece> pieces, const TextPlacem
     int32_t bottom = y + height;
     switch (p.vertical) {
       case kAlignHalf: {
+        if (p.capHeight > 0) {
+          // Halfway between the base line and the cap line.
+          top = y - piece.ascent + roundHalf(p.capHeight);
+          bottom = top + height;
+          break;
+        }
         const int32_t m = roundHalf(height);
         top = y - m;
         bottom = y + m;
         break;
       }
+      case kAlignCap:
+        top = p.capHeight > 0 ? y - piece.ascent + p.capHeight : y;
+        bottom = top + height;
+        break;
       // Normal alignment of text along the base line is the base line.
       case kAlignNormal:
       case kAlignBase:

@@ -87,6 +87,10 @@ struct TextPlacement {
   int16_t vertical = 0;
   std::optional<int32_t> restrictedWidth;
   std::optional<TextRotation> rotation;
+  // Other metafiles than library page files align cap and half by the cap
+  // line, this far above the base line; 0 aligns them by the character
+  // cell, as library page files do.
+  int32_t capHeight = 0;
 };
 
 // Places every piece left to right from the text position by the

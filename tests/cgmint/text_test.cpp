@@ -213,6 +213,42 @@ TEST(TextElements, OtherMetafilesFitRestrictedTextByItsType) {
   }
 }
 
+// Another metafile aligns cap and half by the cap line (CHARACTER HEIGHT
+// above the base line) and runs text of path left leftwards from its
+// position; a library page file aligns by the character cell and knows no
+// path (the recording output's cell: ascent 8, descent 2).
+TEST(TextElements, OtherMetafilesAlignByTheCapLineAndRunPathLeft) {
+  struct Case {
+    bool library;
+    int16_t path, vertical;
+    cgm::DevRect rect;
+    const char* chars;
+  };
+  static constexpr Case kCases[] = {
+      {false, 0, 2, {400, 298, 420, 308}, "AB"},  // cap: the cap line 6 below the cell's top
+      {false, 0, 3, {400, 295, 420, 305}, "AB"},  // half: halfway from base to cap
+      {false, 1, 4, {380, 292, 400, 302}, "BA"},  // path left: ends at the position
+      {true, 0, 2, {400, 300, 420, 310}, "AB"},
+      {true, 0, 3, {400, 295, 420, 305}, "AB"},
+      {true, 1, 4, {400, 292, 420, 302}, "AB"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.library << " " << c.path << " " << c.vertical);
+    Drawn r;
+    r.st.pageEscape = c.library;
+    cgmtest::drawInto(r, [&](cgmw::Writer& w) {
+      w.characterHeight(6);
+      w.textPath(c.path);
+      w.textAlignment(0, c.vertical, 0.0, 0.0);
+      w.text({400, 500}, true, "AB");
+    });
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.out.records.size(), 1u);
+    EXPECT_EQ(r.out.records[0].rect, c.rect);
+    EXPECT_EQ(std::string(r.out.records[0].payload.begin(), r.out.records[0].payload.end()), c.chars);
+  }
+}
+
 // How each restricted text type scales a text 200 wide, cap height 10 and
 // cell height 14, into boxes that are wider or narrower than it.
 TEST(TextLayout, RestrictedTextTypesScaleToTheirBox) {
