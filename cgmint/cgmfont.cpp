@@ -51,8 +51,9 @@ Fixed HeightFactor(const CgmContext& context, HDC measure) {
   return FontHeightFactor(descent);
 }
 
-bool SameFontList(const FontTable& table, const cgm::MetafileValues& mf) {
-  return table.count == mf.fontCount && std::memcmp(table.names, mf.fontNames, sizeof table.names) == 0;
+bool SameFontList(const FontTable& table, const cgm::CgmState& st) {
+  return table.count == st.mf.fontCount && table.libraryPage == cgm::isLibraryPage(st) &&
+         std::memcmp(table.names, st.mf.fontNames, sizeof table.names) == 0;
 }
 
 void ReadTextMetrics(FontTable& table, HDC measure) {
@@ -61,6 +62,22 @@ void ReadTextMetrics(FontTable& table, HDC measure) {
     table.metrics.tmAscent = table.currentHeight * 4 / 5;
     table.metrics.tmDescent = table.currentHeight - table.metrics.tmAscent;
   }
+}
+
+// The cap height of the entry's face, from its outline metrics at a size of
+// a thousand units, so that the value is the face's own in thousandths.
+Fixed ReadCapHeight(const FontEntry& entry, HDC measure) {
+  constexpr int kSize = 1000;
+  const LOGFONTA log = FontEntryLogFont(entry, kSize);
+  HFONT font = CreateFontIndirectA(&log);
+  if (!font) return FontCapHeight(0);
+  HGDIOBJ previous = SelectObject(measure, font);
+  OUTLINETEXTMETRICA otm{};
+  otm.otmSize = sizeof otm;
+  const int capHeight = GetOutlineTextMetricsA(measure, sizeof otm, &otm) ? static_cast<int>(otm.otmsCapEmHeight) : 0;
+  SelectObject(measure, previous);
+  DeleteObject(font);
+  return FontCapHeight(capHeight);
 }
 
 }  // namespace
@@ -99,7 +116,7 @@ void FontTableReset(FontTable& table) {
 void FontTableSync(CgmContext& context, HDC measure) {
   FontTable& table = context.fonts;
   const cgm::MetafileValues& mf = context.state.mf;
-  if (SameFontList(table, mf)) return;
+  if (SameFontList(table, context.state)) return;
   HFONT current = table.current;
   table.current = nullptr;
   FontTableReset(table);
@@ -107,7 +124,7 @@ void FontTableSync(CgmContext& context, HDC measure) {
   const Fixed k = HeightFactor(context, measure);
   for (int i = 0; i < cgm::kFontEntries; ++i) {
     FontEntry& entry = table.entries[static_cast<std::size_t>(i)];
-    entry.def = FontEntryDefinition(i, mf, [](const char* name) {
+    entry.def = FontEntryDefinition(i, mf, cgm::isLibraryPage(context.state), [](const char* name) {
       char value[256] = {};
       GetProfileStringA(kFontSection, name, cgm::kUnmappedFont.data(), value, sizeof value);
       return std::string(value);
@@ -116,6 +133,7 @@ void FontTableSync(CgmContext& context, HDC measure) {
   }
   std::memcpy(table.names, mf.fontNames, sizeof table.names);
   table.count = mf.fontCount;
+  table.libraryPage = cgm::isLibraryPage(context.state);
 }
 
 bool FontSelectCurrent(CgmContext& context, HDC measure) {
@@ -123,7 +141,8 @@ bool FontSelectCurrent(CgmContext& context, HDC measure) {
   FontTableSync(context, measure);
   FontTable& table = context.fonts;
   const int16_t index = FontCurrentIndex(context.state);
-  const FontEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  FontEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  if (!cgm::isLibraryPage(context.state) && entry.capHeight == 0) entry.capHeight = ReadCapHeight(entry, measure);
   table.logicalHeight = FontLogicalHeight(entry, context.state);
   const auto height = static_cast<int16_t>(std::max(FixToInt(table.logicalHeight), 1));
   if (table.current && index == table.currentIndex && height == table.currentHeight) {

@@ -24,6 +24,7 @@ struct FontTable {
   // must be made again.
   char names[cgm::kFontEntries][32] = {};
   int16_t count = -1;
+  bool libraryPage = false;  // the names were mapped as a library page file's
 
   // The current font: the entry and height TEXT FONT INDEX and CHARACTER
   // HEIGHT last asked for, made and measured.

@@ -119,6 +119,7 @@ struct TextAttributes {
   Fixed alignContinuousV = 0;
   int16_t characterSet = 1;
   int16_t alternateCharacterSet = 1;
+  int16_t restrictedType = 1;  // RESTRICTED TEXT TYPE: basic
 };
 
 struct FillAttributes {

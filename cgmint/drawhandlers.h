@@ -59,6 +59,7 @@ int16_t textPath(uint32_t length, const uint8_t* params, CgmState& st, PassOutpu
 int16_t textAlignment(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t characterSetIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t alternateCharacterSetIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t restrictedTextType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 // Fill, edge and colour table (m_fillatt).
 int16_t fillBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t interiorStyle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
@@ -141,6 +142,7 @@ inline constexpr ClassTable<5> kAttributeHandlers = makeClassTable<5>({
     {33, "PATTERN SIZE", attributeIgnored},
     {34, "COLOUR TABLE", colourTable},
     {35, "ASPECT SOURCE FLAGS", attributeIgnored},
+    {42, "RESTRICTED TEXT TYPE", restrictedTextType},
 });
 
 inline constexpr ClassTable<7> kExternalHandlers = makeClassTable<7>({

@@ -4,11 +4,22 @@
 
 Fixed FontHeightFactor(int descent) { return kFixedOne + FixDiv(FixFromInt(descent), FixFromInt(12)); }
 
-cgm::FontDefinition FontEntryDefinition(int index, const cgm::MetafileValues& mf, const FontMappingLookup& mapping) {
+Fixed FontCapHeight(int perMille) {
+  // Nimbus Sans, the face of Helvetica and of names of no known family.
+  constexpr int kSansCapHeight = 718;
+  // Cap lines below a fifth of the size or above the size are no cap line.
+  if (perMille < 200 || perMille > 1000) perMille = kSansCapHeight;
+  return FixDiv(FixFromInt(perMille), FixFromInt(1000));
+}
+
+cgm::FontDefinition FontEntryDefinition(int index, const cgm::MetafileValues& mf, bool libraryPage,
+                                        const FontMappingLookup& mapping) {
   if (mf.fontCount <= 0) return cgm::builtInFont(index);
   if (index >= 1 && index < mf.fontCount) {
     const char* name = mf.fontNames[index];
-    return cgm::mappedFont(name, mapping(name));
+    if (libraryPage) return cgm::mappedFont(name, mapping(name));
+    const std::string standard = cgm::standardFontName(name);
+    return cgm::mappedFont(standard, mapping(standard.c_str()));
   }
   return cgm::unnamedFont();
 }
@@ -21,7 +32,9 @@ Fixed FontLogicalHeight(const FontEntry& entry, const cgm::CgmState& st) {
   const cgm::TextAttributes& text = st.cur.text;
   const Fixed h = FixFromInt(std::max<int16_t>(text.heightDevice, 1));
   // Legacy documents give the font height itself.
-  return text.heightDirect || st.legacy ? h : FixMul(h, entry.k);
+  if (text.heightDirect || st.legacy) return h;
+  if (!cgm::isLibraryPage(st)) return FixDiv(h, entry.capHeight > 0 ? entry.capHeight : FontCapHeight(0));
+  return FixMul(h, entry.k);
 }
 
 Fixed FontSpacing(const cgm::CgmState& st) {

@@ -23,7 +23,16 @@ struct FontEntry {
   std::unique_ptr<cgm::WidthTable> raw;     // null: the font has no table
   std::unique_ptr<cgm::WidthTable> scaled;  // raw times `scaledFor`
   Fixed scaledFor = 0;
+  // The cap height of the entry's face as a fraction of its size (16.16),
+  // which other metafiles' character heights are measured in; 0 until the
+  // face has been asked.
+  Fixed capHeight = 0;
 };
+
+// The cap height of a face whose cap line lies `perMille` thousandths of its
+// size above the base line; a face that gives no plausible value gets that
+// of the sans face unknown fonts are drawn in.
+Fixed FontCapHeight(int perMille);
 
 // The descent that gives the height factor on paper and in metafiles.
 constexpr int kPrinterDescent = 2;
@@ -34,13 +43,19 @@ Fixed FontHeightFactor(int descent);
 
 // Entry `index` of the table for the metafile's FONT LIST: the built-in
 // table without one, otherwise the name's mapping value as `mapping` gives
-// it (kUnmappedFont for a name it does not list).
+// it (kUnmappedFont for a name it does not list). A library page file's
+// names are looked up as they stand; another metafile's names first become
+// the standard font they stand for (cgm::standardFontName).
 using FontMappingLookup = std::function<std::string(const char* name)>;
-cgm::FontDefinition FontEntryDefinition(int index, const cgm::MetafileValues& mf, const FontMappingLookup& mapping);
+cgm::FontDefinition FontEntryDefinition(int index, const cgm::MetafileValues& mf, bool libraryPage,
+                                        const FontMappingLookup& mapping);
 
 // The current text's font entry index (clamped) and logical height (16.16
 // device units): CHARACTER HEIGHT times the entry's factor, or the height
-// itself when it is given directly or the document is a legacy one.
+// itself when it is given directly or the document is a legacy one. Other
+// metafiles than library page files give CHARACTER HEIGHT from the base
+// line to the cap line, so their font size is the height over the face's
+// cap height.
 int16_t FontCurrentIndex(const cgm::CgmState& st);
 Fixed FontLogicalHeight(const FontEntry& entry, const cgm::CgmState& st);
 

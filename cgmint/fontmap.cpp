@@ -103,7 +103,73 @@ uint8_t charsetOf(std::string_view w) {
   return kCharsetAnsi;
 }
 
+// A family of the standard fonts: words that name it in another producer's
+// font names, and its four font names by weight and slant (plain, bold,
+// slanted, bold and slanted).
+struct StandardFamily {
+  std::array<std::string_view, 7> words;
+  std::array<std::string_view, 4> fonts;
+};
+
+// Tried in order, so that the more particular words come first: a narrow
+// sans before the sans, any sans word before the serif words that Hershey
+// names also carry ("Simplex Roman" is drawn without serifs).
+constexpr StandardFamily kStandardFamilies[] = {
+    {{"dingbat"}, {"ZapfDingbats", "ZapfDingbats", "ZapfDingbats", "ZapfDingbats"}},
+    {{"symbol", "greek"}, {"Symbol", "Symbol", "Symbol", "Symbol"}},
+    {{"chancery", "script", "cursive"},
+     {"ZapfChancery-MediumItalic", "ZapfChancery-MediumItalic", "ZapfChancery-MediumItalic",
+      "ZapfChancery-MediumItalic"}},
+    {{"avantgarde", "centurygothic", "urwgothic"},
+     {"AvantGarde-Book", "AvantGarde-Demi", "AvantGarde-BookOblique", "AvantGarde-DemiOblique"}},
+    {{"bookman"}, {"Bookman-Light", "Bookman-Demi", "Bookman-LightItalic", "Bookman-DemiItalic"}},
+    {{"newcentury", "schlbk", "schoolbook", "c059"},
+     {"NewCenturySchlbk-Roman", "NewCenturySchlbk-Bold", "NewCenturySchlbk-Italic", "NewCenturySchlbk-BoldItalic"}},
+    {{"palatino", "bookantiqua", "p052"}, {"Palatino-Roman", "Palatino-Bold", "Palatino-Italic", "Palatino-BoldItalic"}},
+    {{"chicago"}, {"Chicago", "Chicago", "Chicago", "Chicago"}},
+    {{"geneva"}, {"Geneva", "Geneva-Bold", "Geneva", "Geneva-Bold"}},
+    {{"monaco"}, {"Monaco", "Monaco", "Monaco", "Monaco"}},
+    {{"newyork"}, {"NewYork", "NewYork", "NewYork", "NewYork"}},
+    {{"venice"}, {"Venice", "Venice", "Venice", "Venice"}},
+    {{"courier", "mono", "typewriter", "fixed"}, {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"}},
+    {{"helveticanarrow", "arialnarrow", "sansnarrow", "condensed"},
+     {"Helvetica-Narrow", "Helvetica-Narrow-Bold", "Helvetica-Narrow-Oblique", "Helvetica-Narrow-BoldOblique"}},
+    {{"helv", "arial", "sans", "swiss", "simplex", "duplex", "cartographic"},
+     {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"}},
+    {{"times", "tmsrmn", "serif", "roman", "complex", "triplex"},
+     {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"}},
+};
+constexpr std::size_t kSansFamily = std::size(kStandardFamilies) - 2;
+
+constexpr std::string_view kBoldWords[] = {"bold", "demi", "heavy", "black", "triplex"};
+constexpr std::string_view kSlantWords[] = {"italic", "oblique", "slant", "kursiv", "inclined"};
+
+bool containsAny(std::string_view text, std::span<const std::string_view> words) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view w) { return !w.empty() && text.find(w) != std::string_view::npos; });
+}
+
 }  // namespace
+
+std::string standardFontName(std::string_view name) {
+  // Producers separate the parts of a name with blanks, hyphens, colons or
+  // underscores, or not at all, in any case: only letters and digits count.
+  std::string key;
+  for (char c : name) {
+    if (c == '\0') break;
+    if (std::isalnum(static_cast<unsigned char>(c))) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  const StandardFamily* family = &kStandardFamilies[kSansFamily];
+  for (const StandardFamily& f : kStandardFamilies) {
+    if (containsAny(key, f.words)) {
+      family = &f;
+      break;
+    }
+  }
+  const bool bold = containsAny(key, kBoldWords);
+  const bool slanted = containsAny(key, kSlantWords);
+  return std::string(family->fonts[(bold ? 1u : 0u) + (slanted ? 2u : 0u)]);
+}
 
 FontDefinition builtInFont(int index) {
   FontDefinition f;

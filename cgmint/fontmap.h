@@ -67,6 +67,15 @@ FontDefinition mappedFont(std::string_view name, std::string_view value);
 // The mapping value that stands for a name WIN.INI does not list.
 inline constexpr std::string_view kUnmappedFont = "Courier";
 
+// The standard font that a FONT LIST name of another producer's metafile
+// stands for: one of the 35 PostScript font names the font mapping and the
+// width tables know, chosen by the family, weight and slant the name spells
+// ("HelveticaOblique" and "Helvetica Oblique" are Helvetica-Oblique,
+// "HERSHEY:Simplex_Roman" is Helvetica, "Times New Roman Bold" is
+// Times-Bold). A name of no known family is Helvetica of its weight and
+// slant: a plain sans face is the closest guess for an unknown font.
+std::string standardFontName(std::string_view name);
+
 // Name of the width table resource of a font: the name without '-' and '_'
 // in upper case.
 std::string widthTableName(std::string_view fontName);

@@ -4,8 +4,11 @@
 // rectangles. Also APPLICATION DATA (class 7, id 2), which legacy documents
 // use to continue a text and to correct text widths.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "cgmint/drawhandlers.h"
 #include "cgmint/cgmmap.h"
@@ -16,6 +19,11 @@ namespace {
 
 constexpr const char* kModule = "cgmint\\m_text";
 constexpr int32_t kFarAway = 1 << 20;
+
+// TEXT PATH and horizontal TEXT ALIGNMENT values.
+constexpr int16_t kPathLeft = 1;
+constexpr int16_t kAlignNormalHorizontal = 0;
+constexpr int16_t kAlignRightHorizontal = 3;
 
 constexpr int16_t kNotFinal = 0;
 constexpr int16_t kFinal = 1;
@@ -41,9 +49,61 @@ int16_t finishText(DrawOutput& d, CgmState& st) {
   return kContinue;
 }
 
+// The box of another metafile's RESTRICTED TEXT in device units.
+struct RestrictionBox {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Keeps a character height that a restricted text changed for its piece
+// and gives the font its own height back when the piece is done.
+class HeightOverride {
+ public:
+  HeightOverride(CgmState& st, DrawOutput& d) : st_(st), d_(d) {}
+  ~HeightOverride() {
+    if (!saved_) return;
+    st_.cur.text.heightDevice = *saved_;
+    d_.fontChanged(st_);
+  }
+  HeightOverride(const HeightOverride&) = delete;
+  HeightOverride& operator=(const HeightOverride&) = delete;
+
+  void scale(double factor) {
+    const int16_t height = st_.cur.text.heightDevice;
+    const long scaled = std::lround(std::clamp(height * factor, 1.0, 32767.0));
+    if (scaled == height) return;
+    saved_ = height;
+    st_.cur.text.heightDevice = static_cast<int16_t>(scaled);
+    d_.fontChanged(st_);
+  }
+
+ private:
+  CgmState& st_;
+  DrawOutput& d_;
+  std::optional<int16_t> saved_;
+};
+
+// Fits the text of `chars` into another metafile's restriction box by its
+// RESTRICTED TEXT TYPE: measures it as given, then scales the character
+// height for the piece or spreads the text to the box's width.
+bool fitRestriction(CgmState& st, DrawOutput& d, const RestrictionBox& box, std::span<const char> chars,
+                    HeightOverride& height) {
+  std::vector<uint8_t> probe(chars.begin(), chars.end());
+  TextPiece natural;
+  if (!d.measureText(st, probe, natural)) return false;
+  const RestrictedFit fit = fitRestrictedText(st.cur.text.restrictedType, box.width, box.height, natural.width,
+                                              std::max<int32_t>(st.cur.text.heightDevice, 1),
+                                              natural.ascent + natural.descent);
+  height.scale(fit.heightScale);
+  d.textPlacement().capHeight = std::max<int16_t>(st.cur.text.heightDevice, 1);
+  if (fit.fillWidth) d.textPlacement().restrictedWidth = box.width;
+  return true;
+}
+
 // Reads the final flag and the string, measures the piece and appends its
-// record; aligns the whole text when the piece is final.
-int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
+// record; aligns the whole text when the piece is final. `box` is the
+// restriction box of another metafile's RESTRICTED TEXT.
+int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d, const std::optional<RestrictionBox>& box = std::nullopt) {
   int16_t flag = 0;
   if (readFailed(readEnum(c, flag), kModule, __LINE__)) return kFailure;
   if (flag != kNotFinal && flag != kFinal) {
@@ -55,6 +115,10 @@ int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
   if (readFailed(readString(c, st.mf.codingAnnouncer, buffer.data(), buffer.size()), kModule, __LINE__))
     return kFailure;
   const std::size_t count = std::strlen(buffer.data());
+  // Another metafile's text of path left puts each character to the left of
+  // the one before: read from left to right it is the string reversed.
+  if (!isLibraryPage(st) && st.cur.text.path == kPathLeft)
+    std::reverse(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
   st.state = flag == kFinal ? MfState::PictureOpen : MfState::TextOpen;
 
   if (d.textPieces().size() >= static_cast<std::size_t>(kMaxTextPieces)) {
@@ -62,6 +126,9 @@ int16_t textPiece(Cursor& c, CgmState& st, DrawOutput& d) {
     d.textPieces().clear();
     return kFailure;
   }
+  HeightOverride height(st, d);
+  if (box && !fitRestriction(st, d, *box, std::span<const char>(buffer.data(), count), height))
+    return elementFailed(d, kModule, __LINE__);
   const int slot = d.textState(st);
   if (slot == kLookupFailed) return elementFailed(d, kModule, __LINE__);
 
@@ -91,13 +158,25 @@ int16_t textElement(uint32_t length, const uint8_t* params, CgmState& st, PassOu
   }
   TextPlacement& placement = d->textPlacement();
   placement = TextPlacement{};
+  std::optional<RestrictionBox> box;
   if (restricted) {
     VdcPoint extent;
     if (readFailed(readPoint(c, st.cur.vdcFormat, extent), kModule, __LINE__)) return kFailure;
+    // The box's sides in device units.
     const DevPoint from = toDevice(st.map.transform, {0, 0});
-    const DevPoint to = toDevice(st.map.transform, {extent.x, 0});
-    const int64_t width = std::abs(static_cast<int64_t>(to.x) - from.x);
-    placement.restrictedWidth = static_cast<int32_t>(std::min<int64_t>(width, kFarAway));
+    const auto side = [&](VdcPoint to) {
+      const DevPoint p = toDevice(st.map.transform, to);
+      const double distance = std::hypot(static_cast<double>(p.x) - from.x, static_cast<double>(p.y) - from.y);
+      return static_cast<int32_t>(std::lround(std::min<double>(distance, kFarAway)));
+    };
+    // A library page file spreads every restricted text over its box; other
+    // metafiles fit it by its restricted text type.
+    if (isLibraryPage(st)) {
+      const int64_t width = std::abs(static_cast<int64_t>(toDevice(st.map.transform, {extent.x, 0}).x) - from.x);
+      placement.restrictedWidth = static_cast<int32_t>(std::min<int64_t>(width, kFarAway));
+    } else {
+      box = RestrictionBox{side({extent.x, 0}), side({0, extent.y})};
+    }
   }
   VdcPoint at;
   if (readFailed(readPoint(c, st.cur.vdcFormat, at), kModule, __LINE__)) return kFailure;
@@ -111,9 +190,16 @@ int16_t textElement(uint32_t length, const uint8_t* params, CgmState& st, PassOu
   }
   placement.horizontal = st.cur.text.alignHorizontal;
   placement.vertical = st.cur.text.alignVertical;
+  if (!isLibraryPage(st)) {
+    placement.capHeight = std::max<int16_t>(st.cur.text.heightDevice, 1);
+    // Text of path left runs from its position to the left: its normal
+    // alignment is the right end.
+    if (st.cur.text.path == kPathLeft && placement.horizontal == kAlignNormalHorizontal)
+      placement.horizontal = kAlignRightHorizontal;
+  }
   placement.rotation = textRotation(st.cur.text.orientation);
   d->textOpcode = placement.rotation ? kPpRotatedText : kPpText;
-  return textPiece(c, st, *d);
+  return textPiece(c, st, *d, box);
 }
 
 }  // namespace

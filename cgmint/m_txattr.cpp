@@ -121,4 +121,11 @@ int16_t alternateCharacterSetIndex(uint32_t length, const uint8_t* params, CgmSt
                          [](PictureValues& pv, int16_t v) { pv.text.alternateCharacterSet = v; });
 }
 
+// RESTRICTED TEXT TYPE (class 5, id 42), which library page files never
+// give: how other metafiles' RESTRICTED TEXT fits its box.
+int16_t restrictedTextType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  return storeIndexValue(length, params, st, out, AttrGroup::Text, kModule, __LINE__,
+                         [](PictureValues& pv, int16_t v) { pv.text.restrictedType = v; });
+}
+
 }  // namespace cgm

@@ -24,6 +24,8 @@ extern const char* const kNativeFontIni;
 namespace {
 
 constexpr std::string_view kFontSection = "[zarvikfonts]";
+// The size faces are asked their cap height at: thousandths of the size.
+constexpr int kCapHeightSize = 1000;
 // The screen's colour count: more than two.
 constexpr int kManyColours = -1;
 
@@ -74,25 +76,32 @@ std::unique_ptr<cgm::WidthTable> NativeWidthTable(const char* name) {
   return widths;
 }
 
-void FontTableSync(NativeFontTable& table, const cgm::MetafileValues& mf) {
-  if (table.count == mf.fontCount && std::memcmp(table.names, mf.fontNames, sizeof table.names) == 0) return;
+void FontTableSync(NativeFontTable& table, const cgm::CgmState& st) {
+  const cgm::MetafileValues& mf = st.mf;
+  const bool libraryPage = cgm::isLibraryPage(st);
+  if (table.count == mf.fontCount && table.libraryPage == libraryPage &&
+      std::memcmp(table.names, mf.fontNames, sizeof table.names) == 0)
+    return;
   const Fixed k = FontHeightFactor(kNativeSystemDescent);
   for (int i = 0; i < cgm::kFontEntries; ++i) {
     FontEntry& entry = table.entries[static_cast<std::size_t>(i)];
     entry = FontEntry{};
-    entry.def = FontEntryDefinition(i, mf, FontMapping);
+    entry.def = FontEntryDefinition(i, mf, libraryPage, FontMapping);
     entry.k = k;
   }
   std::memcpy(table.names, mf.fontNames, sizeof table.names);
   table.count = mf.fontCount;
+  table.libraryPage = libraryPage;
   table.currentIndex = table.currentHeight = -1;
 }
 
 // Makes the current font from the text attributes and reads its cell.
 void FontSelect(NativeFontTable& table, const cgm::CgmState& st) {
-  FontTableSync(table, st.mf);
+  FontTableSync(table, st);
   const int16_t index = FontCurrentIndex(st);
-  const FontEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  FontEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  if (!cgm::isLibraryPage(st) && entry.capHeight == 0)
+    entry.capHeight = FontCapHeight(PpCapHeight(PpFindFace(NativeLogFont(entry.def, kCapHeightSize))));
   table.logicalHeight = FontLogicalHeight(entry, st);
   const auto height = static_cast<int16_t>(std::max(FixToInt(table.logicalHeight), 1));
   if (index == table.currentIndex && height == table.currentHeight) return;

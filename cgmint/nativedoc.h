@@ -29,6 +29,7 @@ struct NativeFontTable {
   std::array<FontEntry, cgm::kFontEntries> entries;
   char names[cgm::kFontEntries][32] = {};
   int16_t count = -1;  // -1: the table must be made
+  bool libraryPage = false;  // the names were mapped as a library page file's
   int16_t currentIndex = -1;
   int16_t currentHeight = -1;
   Fixed logicalHeight = 0;

@@ -10,6 +10,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Vertical alignments.
 constexpr int16_t kAlignNormal = 0;
+constexpr int16_t kAlignCap = 2;
 constexpr int16_t kAlignHalf = 3;
 constexpr int16_t kAlignBase = 4;
 constexpr int16_t kAlignBottom = 5;
@@ -43,6 +44,37 @@ int32_t measureWithTable(const WidthTable& scaled, std::span<const uint8_t> char
   for (uint8_t c : chars) sum += static_cast<int64_t>(scaled[c]) + spacing;
   const int64_t rounded = sum >= 0 ? (sum + 0x8000) >> 16 : -((-sum + 0x8000) >> 16);
   return static_cast<int32_t>(std::clamp<int64_t>(rounded, -32767, 32767));
+}
+
+RestrictedFit fitRestrictedText(int16_t type, int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t capHeight,
+                                int32_t cellHeight) {
+  RestrictedFit fit;
+  // A box without an area restricts nothing.
+  if (boxWidth <= 0 || boxHeight <= 0) return fit;
+  if (type == kRestrictJustified) {
+    fit.fillWidth = true;
+    return fit;
+  }
+  const bool all = type == kRestrictBoxedAll || type == kRestrictIsotropicAll;
+  const double height = std::max(all ? cellHeight : capHeight, 1);
+  const double across = boxWidth / static_cast<double>(std::max(width, 1));
+  const double up = boxHeight / height;
+  switch (type) {
+    case kRestrictBoxedCap:
+    case kRestrictBoxedAll:
+      fit.heightScale = up;
+      fit.fillWidth = true;
+      break;
+    case kRestrictIsotropicCap:
+    case kRestrictIsotropicAll:
+      fit.heightScale = std::min(across, up);
+      break;
+    default:
+      // Basic: drawn as given while it fits; otherwise made smaller until it does.
+      fit.heightScale = std::min({1.0, across, up});
+      break;
+  }
+  return fit;
 }
 
 std::optional<TextRotation> textRotation(const int32_t (&orientation)[4]) {
@@ -88,11 +120,21 @@ std::optional<int32_t> alignPieces(std::span<TextPiece> pieces, const TextPlacem
     int32_t bottom = y + height;
     switch (p.vertical) {
       case kAlignHalf: {
+        if (p.capHeight > 0) {
+          // Halfway between the base line and the cap line.
+          top = y - piece.ascent + roundHalf(p.capHeight);
+          bottom = top + height;
+          break;
+        }
         const int32_t m = roundHalf(height);
         top = y - m;
         bottom = y + m;
         break;
       }
+      case kAlignCap:
+        top = p.capHeight > 0 ? y - piece.ascent + p.capHeight : y;
+        bottom = top + height;
+        break;
       // Normal alignment of text along the base line is the base line.
       case kAlignNormal:
       case kAlignBase:

@@ -45,6 +45,31 @@ struct TextRotation {
 // y in device direction), or nothing when the base line runs to the right.
 std::optional<TextRotation> textRotation(const int32_t (&orientation)[4]);
 
+// RESTRICTED TEXT TYPE values.
+constexpr int16_t kRestrictBasic = 1;
+constexpr int16_t kRestrictBoxedCap = 2;
+constexpr int16_t kRestrictBoxedAll = 3;
+constexpr int16_t kRestrictIsotropicCap = 4;
+constexpr int16_t kRestrictIsotropicAll = 5;
+constexpr int16_t kRestrictJustified = 6;
+
+// How other metafiles than library page files fit RESTRICTED TEXT into its
+// box (library page files spread every text over its box instead).
+struct RestrictedFit {
+  double heightScale = 1.0;  // the character height is multiplied by this
+  bool fillWidth = false;    // the text is spread to the box's width
+};
+
+// The fit of a text `width` wide whose height, as the type measures it, is
+// `capHeight` (the -cap types and basic) or `cellHeight` (the -all types),
+// into a box `boxWidth` by `boxHeight` (device units): basic shrinks the
+// text only when it would overflow, isotropic scales it by one factor until
+// it meets the box, boxed scales its height to the box and spreads it to
+// the box's width, justified only spreads it. An unknown type is basic; a
+// box without an area leaves the text as it is.
+RestrictedFit fitRestrictedText(int16_t type, int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t capHeight,
+                                int32_t cellHeight);
+
 // One piece of a text: what measuring gave and where alignment puts it.
 struct TextPiece {
   int32_t width = 0;
@@ -62,6 +87,10 @@ struct TextPlacement {
   int16_t vertical = 0;
   std::optional<int32_t> restrictedWidth;
   std::optional<TextRotation> rotation;
+  // Other metafiles than library page files align cap and half by the cap
+  // line, this far above the base line; 0 aligns them by the character
+  // cell, as library page files do.
+  int32_t capHeight = 0;
 };
 
 // Places every piece left to right from the text position by the

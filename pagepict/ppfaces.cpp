@@ -131,6 +131,12 @@ class PpFace {
     return {static_cast<int>(std::lround(ascent * em / units)), static_cast<int>(std::lround(descent * em / units))};
   }
 
+  int capHeight() const {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (!os2 || os2->version < 2 || face_->units_per_EM == 0) return 0;
+    return static_cast<int>(std::lround(os2->sCapHeight * 1000.0 / face_->units_per_EM));
+  }
+
   const std::array<int, 256>& advances(int em) {
     auto& widths = advances_[em];
     if (widths) return *widths;
@@ -228,6 +234,8 @@ PpFaceMetrics PpMetrics(PpFace* face, int em) {
   if (!face) return {em * 4 / 5, em - em * 4 / 5};
   return face->metrics(em);
 }
+
+int PpCapHeight(PpFace* face) { return face ? face->capHeight() : 0; }
 
 const std::array<int, 256>& PpAdvances(PpFace* face, int em) {
   static const std::array<int, 256> kNone{};

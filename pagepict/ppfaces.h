@@ -28,6 +28,9 @@ PpFace* PpFindFace(const PpLogFont& font);
 cairo_font_face_t* PpCairoFace(PpFace* face);
 // Ascent and descent of the character cell for a size of `em` pixels.
 PpFaceMetrics PpMetrics(PpFace* face, int em);
+// The cap height in thousandths of the size, as the face's metrics give
+// it; 0 when it gives none.
+int PpCapHeight(PpFace* face);
 // Advance widths of the 256 character codes (Windows code page 1252, or the
 // face's own codes for a symbol face) at `em` pixels.
 const std::array<int, 256>& PpAdvances(PpFace* face, int em);

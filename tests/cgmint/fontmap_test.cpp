@@ -55,4 +55,56 @@ TEST(FontMappingFiles, EveryTableFontHasAFaceOfItsKind) {
   }
 }
 
+// Other producers' FONT LIST names by family, weight and slant; each lands
+// on a font that the mapping files and the width tables know.
+TEST(FontMappingFiles, OtherProducersNamesFindTheirStandardFont) {
+  struct Case {
+    const char* name;
+    const char* standard;
+  };
+  static constexpr Case kCases[] = {
+      {"Helvetica", "Helvetica"},
+      {"HelveticaOblique", "Helvetica-Oblique"},
+      {"Helvetica-BoldOblique", "Helvetica-BoldOblique"},
+      {"Helvetica Bold", "Helvetica-Bold"},
+      {"HELVETICA-OBLIQUE", "Helvetica-Oblique"},
+      {"Arial", "Helvetica"},
+      {"Arial Unicode MS", "Helvetica"},
+      {"Times-Roman", "Times-Roman"},
+      {"Times Roman", "Times-Roman"},
+      {"Times-BoldItalic", "Times-BoldItalic"},
+      {"Times New Roman Italic", "Times-Italic"},
+      {"Courier", "Courier"},
+      {"COURIER", "Courier"},
+      {"Courier-Oblique", "Courier-Oblique"},
+      {"Courier New Bold", "Courier-Bold"},
+      {"Symbol", "Symbol"},
+      {"ZapfDingbats", "ZapfDingbats"},
+      {"Palatino-BoldItalic", "Palatino-BoldItalic"},
+      {"AvantGarde-Demi", "AvantGarde-Demi"},
+      {"HERSHEY:SIMPLEX_ROMAN", "Helvetica"},
+      {"HERSHEY:CARTOGRAPHIC_ROMAN", "Helvetica"},
+      {"Hershey Simplex", "Helvetica"},
+      {"Hershey Complex Italic", "Times-Italic"},
+      {"Hershey Triplex", "Times-Bold"},
+      {"HERSHEY:SIMPLEX_GREEK", "Symbol"},
+      {"HERSHEY:COMPLEX_SCRIPT", "ZapfChancery-MediumItalic"},
+      {"serif", "Times-Roman"},
+      {"sans-serif", "Helvetica"},
+      {"monospace", "Courier"},
+      {"NOT_USED", "Helvetica"},
+      {"Hardware", "Helvetica"},
+      {"Frutiger Bold Italic", "Helvetica-BoldOblique"},
+      {"", "Helvetica"},
+  };
+  const auto section = FontSection(std::string(BRISEL_SOURCE_DIR) + "/res/fontmap/font.ini");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string standard = cgm::standardFontName(c.name);
+    EXPECT_EQ(standard, c.standard);
+    EXPECT_NE(FindFntwFace(standard), nullptr);
+    EXPECT_EQ(section.count(standard), 1u);
+  }
+}
+
 }  // namespace

@@ -172,14 +172,112 @@ TEST(TextElements, PiecesOfOneTextAreAlignedTogether) {
   EXPECT_EQ(r.out.records[1].rect, (cgm::DevRect{280, 292, 300, 302}));
   EXPECT_EQ(r.out.records[1].payload, (std::vector<uint8_t>{'C', 'D'}));
 
-  // Centred restricted text is spread over its box.
-  r = drawPicture([](cgmw::Writer& w) {
+  // A library page file's centred restricted text is spread over its box.
+  Drawn page;
+  page.st.pageEscape = true;
+  cgmtest::drawInto(page, [](cgmw::Writer& w) {
     w.textAlignment(2, 1, 0.0, 0.0);
     w.restrictedText(100, 20, {400, 500}, true, "ABC");
   });
-  ASSERT_EQ(r.result, 0);
-  ASSERT_EQ(r.out.records.size(), 1u);
-  EXPECT_EQ(r.out.records[0].rect, (cgm::DevRect{350, 300, 450, 310}));
+  ASSERT_EQ(page.result, 0);
+  ASSERT_EQ(page.out.records.size(), 1u);
+  EXPECT_EQ(page.out.records[0].rect, (cgm::DevRect{350, 300, 450, 310}));
+}
+
+// Another metafile's restricted text keeps its own width unless its type
+// asks to fill the box (the recording output measures 10 units a character).
+TEST(TextElements, OtherMetafilesFitRestrictedTextByItsType) {
+  struct Case {
+    int16_t type;
+    cgm::DevRect rect;
+  };
+  static constexpr Case kCases[] = {
+      {cgm::kRestrictBasic, {385, 300, 415, 310}},
+      {cgm::kRestrictIsotropicCap, {385, 300, 415, 310}},
+      {cgm::kRestrictBoxedCap, {350, 300, 450, 310}},
+      {cgm::kRestrictJustified, {350, 300, 450, 310}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    Drawn r = drawPicture([&](cgmw::Writer& w) {
+      w.textAlignment(2, 1, 0.0, 0.0);
+      w.characterHeight(10);
+      w.restrictedTextType(c.type);
+      w.restrictedText(100, 20, {400, 500}, true, "ABC");
+    });
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.out.records.size(), 1u);
+    EXPECT_EQ(r.out.records[0].rect, c.rect);
+    // The character height is the text's own again after the element.
+    EXPECT_EQ(r.st.cur.text.heightDevice, 10);
+  }
+}
+
+// Another metafile aligns cap and half by the cap line (CHARACTER HEIGHT
+// above the base line) and runs text of path left leftwards from its
+// position; a library page file aligns by the character cell and knows no
+// path (the recording output's cell: ascent 8, descent 2).
+TEST(TextElements, OtherMetafilesAlignByTheCapLineAndRunPathLeft) {
+  struct Case {
+    bool library;
+    int16_t path, vertical;
+    cgm::DevRect rect;
+    const char* chars;
+  };
+  static constexpr Case kCases[] = {
+      {false, 0, 2, {400, 298, 420, 308}, "AB"},  // cap: the cap line 6 below the cell's top
+      {false, 0, 3, {400, 295, 420, 305}, "AB"},  // half: halfway from base to cap
+      {false, 1, 4, {380, 292, 400, 302}, "BA"},  // path left: ends at the position
+      {true, 0, 2, {400, 300, 420, 310}, "AB"},
+      {true, 0, 3, {400, 295, 420, 305}, "AB"},
+      {true, 1, 4, {400, 292, 420, 302}, "AB"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.library << " " << c.path << " " << c.vertical);
+    Drawn r;
+    r.st.pageEscape = c.library;
+    cgmtest::drawInto(r, [&](cgmw::Writer& w) {
+      w.characterHeight(6);
+      w.textPath(c.path);
+      w.textAlignment(0, c.vertical, 0.0, 0.0);
+      w.text({400, 500}, true, "AB");
+    });
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.out.records.size(), 1u);
+    EXPECT_EQ(r.out.records[0].rect, c.rect);
+    EXPECT_EQ(std::string(r.out.records[0].payload.begin(), r.out.records[0].payload.end()), c.chars);
+  }
+}
+
+// How each restricted text type scales a text 200 wide, cap height 10 and
+// cell height 14, into boxes that are wider or narrower than it.
+TEST(TextLayout, RestrictedTextTypesScaleToTheirBox) {
+  struct Case {
+    int16_t type;
+    int32_t boxWidth, boxHeight;
+    double scale;
+    bool fill;
+  };
+  static constexpr Case kCases[] = {
+      {cgm::kRestrictBasic, 400, 20, 1.0, false},         // fits: as given
+      {cgm::kRestrictBasic, 100, 20, 0.5, false},         // too wide: shrunk
+      {cgm::kRestrictBasic, 400, 5, 0.5, false},          // too high: shrunk
+      {cgm::kRestrictIsotropicCap, 400, 15, 1.5, false},  // grows until the height meets the box
+      {cgm::kRestrictIsotropicAll, 400, 28, 2.0, false},
+      {cgm::kRestrictIsotropicCap, 300, 40, 1.5, false},  // until the width does
+      {cgm::kRestrictBoxedCap, 100, 30, 3.0, true},       // height to the box, width spread
+      {cgm::kRestrictBoxedAll, 100, 7, 0.5, true},
+      {cgm::kRestrictJustified, 100, 7, 1.0, true},
+      {99, 100, 20, 0.5, false},                          // unknown: basic
+      {cgm::kRestrictBasic, 0, 20, 1.0, false},           // a box without an area changes nothing
+      {cgm::kRestrictJustified, 100, 0, 1.0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.boxWidth << "x" << c.boxHeight);
+    const cgm::RestrictedFit fit = cgm::fitRestrictedText(c.type, c.boxWidth, c.boxHeight, 200, 10, 14);
+    EXPECT_DOUBLE_EQ(fit.heightScale, c.scale);
+    EXPECT_EQ(fit.fillWidth, c.fill);
+  }
 }
 
 TEST(TextElements, RotatedTextCarriesItsHeader) {

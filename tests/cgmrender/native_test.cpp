@@ -211,6 +211,65 @@ TEST_F(NativeRender, EachRecordKindDrawsInItsColour) {
   }
 }
 
+// The rows and columns that hold ink (pixels darker than mid grey).
+struct Ink {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < left when there is none
+  int height() const { return bottom - top + 1; }
+  int width() const { return right - left + 1; }
+};
+
+Ink InkOf(const Pixels& px) {
+  Ink ink{px.width, px.height, -1, -1};
+  for (int y = 0; y < px.height; ++y) {
+    for (int x = 0; x < px.width; ++x) {
+      const uint32_t p = px.rgb[static_cast<std::size_t>(y * px.width + x)];
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 3 * 0x80) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+    }
+  }
+  return ink;
+}
+
+// Another producer's metafile: one picture per font of its FONT LIST, each a
+// capital H of CHARACTER HEIGHT 200 on a 1000-unit square.
+const char* const kCapFonts[] = {"Helvetica", "Times-Roman", "Courier", "HelveticaOblique", "Hershey Simplex"};
+
+std::vector<uint8_t> CapHeightFile() {
+  cgmw::Writer w;
+  w.beginMetafile("CAPS");
+  w.metafileVersion(1);
+  std::vector<std::string> fonts(std::begin(kCapFonts), std::end(kCapFonts));
+  w.fontList(fonts);
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    w.beginPicture(fonts[i]);
+    w.vdcExtent({0, 0}, {1000, 1000});
+    w.beginPictureBody();
+    w.textFontIndex(static_cast<int32_t>(i + 1)).characterHeight(200);
+    w.text({300, 400}, true, "H");
+    w.endPicture();
+  }
+  w.endMetafile();
+  return w.take();
+}
+
+// CHARACTER HEIGHT is the distance from the base line to the cap line, so a
+// capital H is as tall as the height says, in every face.
+TEST_F(NativeRender, CapitalsAreAsTallAsTheCharacterHeight) {
+  const std::string file = dir + "/caps.cgm";
+  WriteBytes(file, CapHeightFile());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/h") + " --width 500", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (std::size_t i = 0; i < std::size(kCapFonts); ++i) {
+    SCOPED_TRACE(kCapFonts[i]);
+    const Pixels px = ReadPng(dir + "/h-" + std::to_string(i + 1) + ".png");
+    ASSERT_EQ(px.width, 500);
+    const Ink ink = InkOf(px);
+    // 200 units of 1000 on 500 pixels; the base line is at y = 400 units.
+    EXPECT_NEAR(ink.height(), 100, 2);
+    EXPECT_NEAR(ink.bottom, px.height - 200, 2);
+  }
+}
+
 TEST_F(NativeRender, WritesPngFilesOfThePageSize) {
   const ToolRun list = RunTool("--list " + Quoted(book), dir);
   ASSERT_EQ(list.status, 0) << list.err;

@@ -244,6 +244,7 @@ class Writer {
   Writer& textAlignment(int16_t horizontal, int16_t vertical, double contH, double contV);
   Writer& characterSetIndex(int32_t v);
   Writer& alternateCharacterSetIndex(int32_t v);
+  Writer& restrictedTextType(int32_t v);  // version 3: 1 basic ... 6 justified
   Writer& fillBundleIndex(int32_t v);
   Writer& interiorStyle(int16_t v);
   Writer& fillColour(const Colour& c);

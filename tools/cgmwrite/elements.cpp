@@ -133,6 +133,7 @@ Writer& Writer::textAlignment(int16_t horizontal, int16_t vertical, double contH
 
 Writer& Writer::characterSetIndex(int32_t v) { return simple(5, 19, params().ix(v)); }
 Writer& Writer::alternateCharacterSetIndex(int32_t v) { return simple(5, 20, params().ix(v)); }
+Writer& Writer::restrictedTextType(int32_t v) { return simple(5, 42, params().ix(v)); }
 Writer& Writer::fillBundleIndex(int32_t v) { return simple(5, 21, params().ix(v)); }
 Writer& Writer::interiorStyle(int16_t v) { return simple(5, 22, params().e(v)); }
 Writer& Writer::fillColour(const Colour& c) { return simple(5, 23, params().co(c)); }
