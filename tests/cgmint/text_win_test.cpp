@@ -60,11 +60,14 @@ int DarkPixels(const Canvas& canvas, const PpRect& r) {
   return dark;
 }
 
-// One picture over a 200 x 200 extent (one VDC unit a pixel) with `body`.
+// One picture over a 200 x 200 extent (one VDC unit a pixel) with `body`,
+// written as a library's page file (with its page-size escape), whose text
+// rules these tests hold.
 template <class F>
 PageFile TextPage(F&& body) {
   cgmw::Writer w;
   w.beginMetafile("TEXT BOOK");
+  w.escape(-600, "0 0 200 200");
   w.characterCodingAnnouncer(1);  // 8-bit characters
   const std::string fonts[] = {"Times-Roman", "Courier", "Nothing-Mapped"};
   w.fontList(fonts);

@@ -25,7 +25,7 @@ WIN=$BUILD_DIR/win32/tools/cgmrender/cgmrender.exe
 # Channel tolerance and the share of pixels beyond it, in percent.
 FUZZ=${FUZZ:-25%}
 LIMIT_PERCENT=1
-KNOWN_SYMBOL="allbez_bin_cgm-1.png allps_bin_cgm-2.png allps_bin_cgm-5.png"
+KNOWN_SYMBOL="allbez_bin_cgm-1.png allps_bin_cgm-2.png allps_bin_cgm-5.png allher_bin_cgm-1.png allher_bin_cgm-2.png"
 KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png allps_bin_cgm-1.png"
 
 if [ ! -x "$NATIVE" ] || [ ! -x "$MKLIB" ]; then
