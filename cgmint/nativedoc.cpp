@@ -257,7 +257,18 @@ bool NativeDocument::Open(const std::string& path, std::string& error) {
     error = std::string("cannot open it (") + std::strerror(errno) + ")";
     return false;
   }
-  file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in one piece: through a character iterator a large file took
+  // longer to read than to scan.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size >= 0) {
+    file_.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(file_.data()), static_cast<std::streamsize>(size));
+    if (in.gcount() != size) in.setstate(std::ios::badbit);
+  } else {
+    file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     error = "cannot read it";
     return false;
