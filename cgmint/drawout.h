@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "cgmint/geometry.h"
 #include "cgmint/limits.h"
 #include "cgmint/textlayout.h"
+#include "cgmint/tiles.h"
 #include "pagepict/ppformat.h"
 
 namespace cgm {
@@ -25,6 +28,23 @@ constexpr uint8_t kNullBrush = 6;
 
 // Attribute groups whose change makes their lookup run again.
 enum class AttrGroup : uint8_t { Line = 1, Edge = 2, Fill = 4, Marker = 8, Text = 16 };
+
+// The boundary of a figure being built between BEGIN and END FIGURE: the
+// closed paths of its regions, and the open path that lines, curves and
+// connecting edges add to until NEW REGION or END FIGURE closes it.
+struct FigurePath {
+  std::vector<std::vector<DevPoint>> closed;
+  std::vector<DevPoint> open;
+  // CONNECTING EDGE came: the next primitive's first point is joined to the
+  // open path's last by an edge.
+  bool connect = false;
+  std::size_t points = 0;  // of all paths, held below the polygon limit
+
+  // Adds points to the open path (`closedShape`: as a closed path of its
+  // own); false when the figure holds as many points as a polygon may.
+  bool add(std::span<const DevPoint> shape, bool closedShape);
+  void closeRegion();
+};
 
 class DrawOutput : public PassOutput {
  public:
@@ -43,6 +63,8 @@ class DrawOutput : public PassOutput {
     allChanged();
     cost_ = {};
     refused_ = false;
+    tiles_.reset();
+    figure_.reset();
     return true;
   }
   void background(const CgmState&) override { allChanged(); }
@@ -116,6 +138,15 @@ class DrawOutput : public PassOutput {
   // Scratch space for the characters of one text element.
   std::vector<char>& textChars() { return textChars_; }
 
+  // The figure between BEGIN and END FIGURE, or nothing.
+  std::optional<FigurePath>& figure() { return figure_; }
+
+  // The tile array between BEGIN and END TILE ARRAY, or null.
+  std::unique_ptr<TileAssembly>& tileArray() { return tiles_; }
+  // What decodes the image formats of tiles (JPEG, PNG, CCITT in TIFF);
+  // null when this output has nothing to decode them with.
+  virtual TileDecoder* tileDecoder() { return nullptr; }
+
   // What the picture has cost so far, and whether it was refused for
   // passing a limit.
   const PictureCost& cost() const { return cost_; }
@@ -149,6 +180,8 @@ class DrawOutput : public PassOutput {
   std::vector<TextPiece> textPieces_;
   TextPlacement textPlacement_;
   std::vector<char> textChars_;
+  std::unique_ptr<TileAssembly> tiles_;
+  std::optional<FigurePath> figure_;
 };
 
 // The drawing output of a pass, or null when the pass builds no page

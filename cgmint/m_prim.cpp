@@ -81,6 +81,8 @@ bool inside(const DevRect& clip, std::span<const DevPoint> points) {
   return b.left >= clip.left && b.right <= clip.right && b.top >= clip.top && b.bottom <= clip.bottom;
 }
 
+int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint);
+
 int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> points, bool disjoint,
                         const DevRect& clip) {
   std::vector<DevPoint> kept;
@@ -89,17 +91,48 @@ int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> p
       for (const std::vector<DevPoint>& piece : clipPolyline(points.subspan(i, 2), clip))
         kept.insert(kept.end(), piece.begin(), piece.end());
     }
-    return kept.empty() ? kContinue : drawLine(d, st, kept, true);
+    return kept.empty() ? kContinue : strokeLine(d, st, kept, true);
   }
   for (std::vector<DevPoint>& piece : clipPolyline(points, clip)) {
-    if (const int16_t status = drawLine(d, st, piece); status != kContinue) return status;
+    if (const int16_t status = strokeLine(d, st, piece, false); status != kContinue) return status;
   }
   return kContinue;
 }
 
-}  // namespace
+// A line inside a figure adds its points to the figure's open path; after
+// CONNECTING EDGE an edge joins the path's end to the line's start.
+int16_t joinFigure(DrawOutput& d, CgmState& st, std::span<const DevPoint> points) {
+  FigurePath& figure = *d.figure();
+  if (figure.connect && !figure.open.empty() && figure.open.back() != points.front() && st.cur.edge.visibility != 0) {
+    const int pen = d.edgePenForLine(st);
+    DevPoint ends[2] = {figure.open.back(), points.front()};
+    ShiftForPen(ends, st.cur.edge.width);
+    if (pen == kLookupFailed || !appendSegment(d, pen, ends[0], ends[1])) return elementFailed(d, kModule, __LINE__);
+  }
+  figure.connect = false;
+  figure.add(points, false);
+  return kContinue;
+}
 
-int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
+// A closed shape inside a figure adds its boundary to the figure and draws
+// only its edge: the figure fills it with the rest at its end.
+int16_t outlineInFigure(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
+  d.figure()->connect = false;
+  d.figure()->add(points, true);
+  if (st.cur.edge.visibility == 0) return kContinue;
+  FigurePath held = std::move(*d.figure());
+  d.figure().reset();
+  const int16_t style = st.cur.fill.interiorStyle;
+  st.cur.fill.interiorStyle = 4;  // empty: the edge alone
+  d.changed(AttrGroup::Fill);
+  const int16_t status = drawPolygon(d, st, points);
+  st.cur.fill.interiorStyle = style;
+  d.changed(AttrGroup::Fill);
+  d.figure() = std::move(held);
+  return status;
+}
+
+int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
   if (points.empty()) return kContinue;
   if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
     // The pieces are inside: drawing them does not come back here.
@@ -117,6 +150,16 @@ int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, boo
   else
     done = appendPointRecords(d, kPpPolyline, pen, points, 0);
   return done ? kContinue : elementFailed(d, kModule, __LINE__);
+}
+
+}  // namespace
+
+int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
+  if (points.empty()) return kContinue;
+  if (d.figure() && !disjoint) {
+    if (const int16_t status = joinFigure(d, st, points); status != kContinue) return status;
+  }
+  return strokeLine(d, st, points, disjoint);
 }
 
 int16_t polyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
@@ -157,6 +200,7 @@ int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
 
 int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
   if (points.empty()) return kContinue;
+  if (d.figure()) return outlineInFigure(d, st, points);
   if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
     // The interior is cut to the clip rectangle; the edges are clipped as
     // lines, so that the cut shows no edge of its own.

@@ -32,14 +32,16 @@ int16_t rectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutp
   DevPoint corners[2];
   if (readFailed(readDevicePoints(c, st, corners), kModule, __LINE__)) return kMalformed;
   const DevRect rect = spanned(corners[0], corners[1]);
-  if (const std::optional<DevRect> clip = deviceClip(st)) {
-    if (!overlaps(rect, *clip)) return kContinue;
-    // Cut by the clip rectangle: drawn as the polygon it is, which clips.
-    if (rect.left < clip->left || rect.right > clip->right || rect.top < clip->top || rect.bottom > clip->bottom) {
-      std::vector<DevPoint>& points = d->points();
-      points = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
-      return drawPolygon(*d, st, points);
-    }
+  const std::optional<DevRect> clip = deviceClip(st);
+  if (clip && !overlaps(rect, *clip)) return kContinue;
+  const bool cut =
+      clip && (rect.left < clip->left || rect.right > clip->right || rect.top < clip->top || rect.bottom > clip->bottom);
+  // Cut by the clip rectangle, or a part of a figure's boundary: drawn as
+  // the polygon it is, which clips and joins the figure.
+  if (cut || d->figure()) {
+    std::vector<DevPoint>& points = d->points();
+    points = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    return drawPolygon(*d, st, points);
   }
   if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpRectangleFilled, rect, {}, kModule, __LINE__);
   if (st.cur.edge.visibility == 0) return kContinue;

@@ -56,6 +56,14 @@ int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points);
 int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t nx, int32_t ny, int32_t precision,
                     int16_t mode, std::vector<uint32_t>& out);
 
+// Draws nx x ny colours (row by row) into the device rectangle `rect` as a
+// colour cell array (record 17): left out when wholly outside the clip
+// rectangle, resampled to the device size when it is small, the first cell
+// at the right or bottom edge when mirrored. kFailure past the picture's
+// cell limits.
+int16_t drawColourCells(DrawOutput& d, const CgmState& st, const DevRect& rect, std::span<const uint32_t> colours,
+                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY);
+
 // Interior styles that draw no interior.
 constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }
 

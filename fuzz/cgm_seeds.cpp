@@ -95,5 +95,24 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> trailer = cells.take();
   trailer.insert(trailer.end(), {0, 0, 'E', 'N', 'D'});
   save(dir, "cells.cgm", trailer);
+
+  // A tile array of four tiles: packed cells, a bitonal tile in runs, a
+  // JPEG and a CCITT tile (the fuzzer's decoder stands in for the system's).
+  cgmw::Writer tiles = opening();
+  tiles.beginPicture("1").vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  cgmw::TileArray array;
+  array.position = {10, 90};
+  array.tiles[0] = array.tiles[1] = 2;
+  array.cellsPerTile[0] = array.cellsPerTile[1] = 4;
+  array.cellSize[0] = array.cellSize[1] = 5.0;
+  tiles.beginTileArray(array);
+  tiles.tile(5, 0, 8, {}, std::vector<uint8_t>(16, 2));
+  const std::vector<uint8_t> runCount = {0, 6, 0, 1, 0, 8};
+  tiles.bitonalTile(6, 8, cgmw::Colour::index(0), cgmw::Colour::index(1), runCount,
+                    std::vector<uint8_t>{0x02, 0x81, 0x00, 0x02, 0x81, 0x00, 0x04, 0x80, 0x00, 0x04, 0x00, 0x00});
+  tiles.tile(7, 0, 8, {}, std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9, 3, 3});
+  tiles.bitonalTile(2, 0, cgmw::Colour::index(0), cgmw::Colour::index(1), {}, std::vector<uint8_t>{0x00, 0x10, 4, 4});
+  tiles.endTileArray().endPicture().endMetafile();
+  save(dir, "tiles.cgm", tiles.bytes());
   return 0;
 }
