@@ -65,14 +65,16 @@ int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t n
 }
 
 int16_t drawColourCells(DrawOutput& d, const CgmState& st, const DevRect& rect, std::span<const uint32_t> colours,
-                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY) {
+                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY, int64_t charged) {
   if (const std::optional<DevRect> clip = deviceClip(st); clip && !overlaps(rect, *clip)) return kContinue;
   const int32_t width = rect.right - rect.left;
   const int32_t height = rect.bottom - rect.top;
   const bool stretched = int64_t{width} * height > kStretchArea || d.printing();
   const int32_t bitmapWidth = stretched ? nx : width;
   const int32_t bitmapHeight = stretched ? ny : height;
-  if (int64_t{bitmapWidth} * bitmapHeight <= kMaxCellBitmapPixels && !d.chargeCells(bitmapWidth, bitmapHeight, 32))
+  const int64_t pixels = int64_t{bitmapWidth} * bitmapHeight;
+  if (pixels <= kMaxCellBitmapPixels && pixels > charged &&
+      !d.chargeCells(static_cast<int32_t>(pixels - charged), 1, 32))
     return kFailure;
   const ColourBitmap bitmap = SampleColourCells(colours, nx, ny, bitmapWidth, bitmapHeight, mirrorX, mirrorY);
   if (bitmap.width == 0) {

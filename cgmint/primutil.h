@@ -59,10 +59,11 @@ int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t n
 // Draws nx x ny colours (row by row) into the device rectangle `rect` as a
 // colour cell array (record 17): left out when wholly outside the clip
 // rectangle, resampled to the device size when it is small, the first cell
-// at the right or bottom edge when mirrored. kFailure past the picture's
-// cell limits.
+// at the right or bottom edge when mirrored. The bitmap is charged to the
+// picture beyond the `charged` pixels its cells were charged already;
+// kFailure past the picture's cell limits.
 int16_t drawColourCells(DrawOutput& d, const CgmState& st, const DevRect& rect, std::span<const uint32_t> colours,
-                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY);
+                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY, int64_t charged = 0);
 
 // Interior styles that draw no interior.
 constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }
