@@ -79,6 +79,8 @@ int16_t interiorStyle(uint32_t length, const uint8_t* params, CgmState& st, Pass
 int16_t fillColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t hatchIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t patternIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t patternTable(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t patternSize(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t edgeBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t edgeType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t edgeWidth(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
@@ -165,8 +167,8 @@ inline constexpr ClassTable<5> kAttributeHandlers = makeClassTable<5>({
     {29, "EDGE COLOUR", edgeColour},
     {30, "EDGE VISIBILITY", edgeVisibility},
     {31, "FILL REFERENCE POINT", attributeIgnored},
-    {32, "PATTERN TABLE", attributeIgnored},
-    {33, "PATTERN SIZE", attributeIgnored},
+    {32, "PATTERN TABLE", patternTable},
+    {33, "PATTERN SIZE", patternSize},
     {34, "COLOUR TABLE", colourTable},
     {35, "ASPECT SOURCE FLAGS", attributeIgnored},
 });

@@ -95,7 +95,9 @@ bool PpSelectBrush(PpPlayer& p, int slot) {
   HBRUSH brush = nullptr;
   if (slot == 0) {
     if (p.brush0Stale || !p.brush0) {
-      if (!ReplaceZero(p.target.dc, p.brush0, p.brush0Stale, CreateBrushFromDef(p.brushDef))) return false;
+      HBRUSH made = p.brushDef.style == kBrushPattern ? CreatePatternBrushFromDef(p.patternDef)
+                                                      : CreateBrushFromDef(p.brushDef);
+      if (!ReplaceZero(p.target.dc, p.brush0, p.brush0Stale, made)) return false;
       p.selectedBrush = 0;
       return true;
     }
@@ -150,6 +152,13 @@ int PpPlayDefinition(PpPlayer& p, std::span<const uint8_t> record) {
   switch (record[0]) {
     case kPpBrushDef:
       p.brushDef = PpDecodeBrushDef(record);
+      p.brush0Stale = true;
+      if (p.selectedBrush == 0) p.selectedBrush = PpPlayer::kNone;
+      break;
+    case kPpPatternDef:
+      p.patternDef = PpDecodePatternDef(record);
+      // A record without a pattern leaves a hollow brush.
+      p.brushDef = {p.patternDef.width > 0 ? kBrushPattern : kBrushHollow, 0, 0};
       p.brush0Stale = true;
       if (p.selectedBrush == 0) p.selectedBrush = PpPlayer::kNone;
       break;

@@ -60,6 +60,7 @@ struct PpPlayer {
   PpPenDef lineDef{0, 1, 0};
   PpPenDef edgeDef{0, 1, 0};
   PpBrushDef brushDef{1, 0, 0};
+  PpPatternDef patternDef;  // of a pattern brush definition
   PpMarkerDef markerDef{3, 1, 0};
   std::array<uint8_t, 80> textDef{};
   HFONT font0 = nullptr;  // made from textDef

@@ -260,6 +260,27 @@ TEST_F(NativeRender, TileImagesAreDecodedByTheSystemLibraries) {
   EXPECT_NEAR(px.Count(0xFF0000), px.width * px.height / 4, px.width * px.height / 20);
 }
 
+TEST_F(NativeRender, PatternInteriorsDrawTheirPattern) {
+  // A red and green checkerboard pattern over the whole picture.
+  cgmw::Writer w;
+  w.beginMetafile("PATTERN").metafileVersion(3);
+  w.beginPicture("1").vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  const cgmw::Colour cells[] = {cgmw::Colour::index(2), cgmw::Colour::index(3), cgmw::Colour::index(3),
+                                cgmw::Colour::index(2)};
+  w.patternTable(1, 2, 2, 0, cells).patternSize(0, 10, 10, 0);
+  w.interiorStyle(2).patternIndex(1);
+  w.rectangle({0, 0}, {100, 100});
+  w.endPicture().endMetafile();
+  const std::string file = dir + "/pattern.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/p") + " --width 200", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pixels px = ReadPng(dir + "/p-1.png");
+  ASSERT_EQ(px.width, 200);
+  EXPECT_NEAR(px.Count(0xFF0000), px.width * px.height / 2, px.width * px.height / 10);
+  EXPECT_NEAR(px.Count(0x00FF00), px.width * px.height / 2, px.width * px.height / 10);
+}
+
 TEST_F(NativeRender, WritesPngFilesOfThePageSize) {
   const ToolRun list = RunTool("--list " + Quoted(book), dir);
   ASSERT_EQ(list.status, 0) << list.err;

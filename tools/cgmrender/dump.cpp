@@ -111,6 +111,11 @@ std::string BrushDef(Record r) {
   return "style=" + Int(d.style) + " colour=" + Colour(d.colour) + " hatch=" + Int(d.hatch);
 }
 
+std::string PatternDef(Record r) {
+  const PpPatternDef d = PpDecodePatternDef(r);
+  return "width=" + Int(d.width) + " height=" + Int(d.height);
+}
+
 std::string PenDef(Record r) {
   const PpPenDef d = PpDecodePenDef(r);
   return "style=" + Int(d.style) + " width=" + Int(d.width) + " colour=" + Colour(d.colour);
@@ -178,6 +183,7 @@ constexpr std::array<OpcodeInfo, kPpOpcodeCount> kOpcodes = {{
     {"edge-pen-def", PenDef},            // 39
     {"marker-def", MarkerDef},           // 40
     {"continue", Nothing},               // 41
+    {"pattern-def", PatternDef},         // 42
 }};
 
 }  // namespace
