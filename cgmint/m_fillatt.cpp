@@ -54,9 +54,7 @@ int16_t hatchIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOut
   Cursor c(params, length);
   int32_t v = 0;
   if (readFailed(readIndex(c, st.prec.index, v), kModule, __LINE__)) return kMalformed;
-  // Other metafiles keep any index; one without a standard style draws
-  // the first.
-  if (isLibraryPage(st) ? !hatchAccepted(v) : v < INT16_MIN || v > INT16_MAX) return kContinue;
+  if (!hatchAccepted(v)) return kContinue;
   setPicture(st, [&](PictureValues& pv) { pv.fill.hatch = static_cast<int16_t>(v); });
   noteChanged(out, AttrGroup::Fill);
   return kContinue;

@@ -20,7 +20,7 @@ TEST(Fills, HatchIndexesDrawTheStandardStyles) {
     int index;
     int16_t other, library;
   };
-  const Case cases[] = {{1, 0, 0}, {2, 1, 1}, {3, 3, 2}, {4, 2, 3}, {5, 4, 4}, {6, 5, 5}, {9, 0, 5}};
+  const Case cases[] = {{1, 0, 0}, {2, 1, 1}, {3, 3, 2}, {4, 2, 3}, {5, 4, 4}, {6, 5, 5}, {9, 5, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     for (const bool library : {false, true}) {
@@ -29,7 +29,7 @@ TEST(Fills, HatchIndexesDrawTheStandardStyles) {
       cgmtest::drawInto(r, [&](cgmw::Writer& w) {
         w.interiorStyle(3);
         w.hatchIndex(6);
-        w.hatchIndex(c.index);  // 9 is no hatch a library page accepts
+        w.hatchIndex(c.index);  // 9 is no hatch the device shows: 6 stays
         w.polygon({vdc(0, 0), vdc(50, 0), vdc(50, 50)});
       });
       ASSERT_EQ(r.result, 0);
