@@ -3,10 +3,9 @@
 // their lines and edges as they come, and their boundaries are gathered
 // into closed paths that END FIGURE fills as one area with the fill
 // attributes then in force, so that a path inside another leaves a hole.
-// A library page file's profile draws each primitive on its own.
-//
-// Not handled: circles, ellipses and arcs inside a figure fill on their own
-// and add nothing to its boundary.
+// Circles, ellipses and arcs take part as the polygons and lines they
+// approximate. A library page file's profile draws each primitive on its
+// own.
 #include "cgmint/drawhandlers.h"
 #include "cgmint/primutil.h"
 

@@ -1,5 +1,7 @@
 // Rectangles, circles and ellipses (class 4, ids 11, 12, 17): records that
-// the player draws with GDI's own shapes inside their rectangle.
+// the player draws with GDI's own shapes inside their rectangle, or, where
+// the clip rectangle cuts them or a figure takes them in, the polygons they
+// approximate.
 #include <algorithm>
 
 #include "cgmint/cgmmap.h"
@@ -21,6 +23,14 @@ int16_t outlineShape(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
   if (pen == kLookupFailed || !d.append(opcode, static_cast<uint8_t>(pen), rect, {}))
     return elementFailed(d, kModule, line);
   return kContinue;
+}
+
+// A circle or ellipse cut by the clip rectangle or in a figure: the polygon
+// it approximates.
+int16_t drawEllipsePoints(DrawOutput& d, CgmState& st, const DevRect& rect) {
+  std::vector<DevPoint>& points = d.points();
+  points = ellipsePoints(rect);
+  return drawPolygon(d, st, points);
 }
 
 }  // namespace
@@ -63,6 +73,7 @@ int16_t circle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&
   const DevPoint a = toDevice(st.map.transform, x - radius, y - radius);
   const DevPoint b = toDevice(st.map.transform, x + radius, y + radius);
   const DevRect rect = spanned(a, b);
+  if (shapeAsPoints(*d, st, rect)) return drawEllipsePoints(*d, st, rect);
   const int16_t style = st.cur.fill.interiorStyle;
   if ((st.cur.edge.visibility != 0 && style == 0) || style == 4)
     return outlineShape(*d, st, kPpCircleOutline, rect, __LINE__);
@@ -84,6 +95,7 @@ int16_t ellipse(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
     rect = {std::min(rect.left + inset, cx), std::min(rect.top + inset, cy), std::max(rect.right - inset, cx),
             std::max(rect.bottom - inset, cy)};
   }
+  if (shapeAsPoints(*d, st, rect)) return drawEllipsePoints(*d, st, rect);
   if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpEllipseFilled, rect, {}, kModule, __LINE__);
   if (!visible) return kContinue;
   return outlineShape(*d, st, kPpEllipseOutline, rect, __LINE__);

@@ -474,6 +474,44 @@ TEST(Clipping, OtherMetafilesClipToTheClipRectangle) {
   }
 }
 
+TEST(Clipping, CirclesEllipsesAndArcsCrossingTheClipRectangleAreCut) {
+  // Each shape is centred on the clip rectangle's right edge (x = 300 on the
+  // device): its records may not reach beyond it. Inside the rectangle the
+  // player's own shape records stay.
+  struct Case {
+    const char* name;
+    std::function<void(cgmw::Writer&, cgmw::Point)> draw;
+    uint8_t whole;  // the record of the shape inside
+  };
+  const Case cases[] = {
+      {"circle", [](cgmw::Writer& w, cgmw::Point c) { w.circle(c, 50); }, kPpCircleFilled},
+      {"ellipse", [](cgmw::Writer& w, cgmw::Point c) { w.ellipse(c, {c.x + 50, c.y}, {c.x, c.y + 30}); },
+       kPpEllipseFilled},
+      {"arc", [](cgmw::Writer& w, cgmw::Point c) { w.circularArcCentre(c, {0, 1}, {0, -1}, 50); }, kPpArc},
+      {"pie", [](cgmw::Writer& w, cgmw::Point c) { w.circularArcCentreClose(c, {0, 1}, {0, -1}, 50, 0); },
+       kPpClosedArcFilled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) {
+      w.clipRectangle(vdc(100, 100), vdc(300, 300));
+      w.interiorStyle(1);
+      w.edgeVisibility(1);
+      c.draw(w, vdc(300, 200));
+      c.draw(w, vdc(200, 200));
+    });
+    ASSERT_EQ(r.result, 0);
+    ASSERT_GE(r.out.records.size(), 2u);
+    for (std::size_t i = 0; i + 1 < r.out.records.size(); ++i) {
+      const Appended& a = r.out.records[i];
+      EXPECT_NE(a.opcode, c.whole);
+      for (const PpPoint& p : a.points()) EXPECT_LE(p.x, 300);
+      EXPECT_LE(a.rect.right, 301);
+    }
+    EXPECT_EQ(r.out.records.back().opcode, c.whole);
+  }
+}
+
 TEST(Colours, OtherMetafilesColourTablesGoBeyondTwoHundredAndFiftySixEntries) {
   for (bool library : {false, true}) {
     SCOPED_TRACE(library);

@@ -56,6 +56,24 @@ TEST(Figures, ClosedPrimitivesFillAsOneAreaWithHoles) {
   EXPECT_TRUE(r.st.skipped.empty());
 }
 
+TEST(Figures, CirclesAndArcsJoinTheBoundary) {
+  const Drawn r = cgmtest::drawPicture([](cgmw::Writer& w) {
+    w.interiorStyle(1);
+    w.beginFigure();
+    w.rectangle(vdc(100, 100), vdc(300, 300));
+    w.circle(vdc(200, 200), 50);
+    w.endFigure();
+  });
+  ASSERT_EQ(r.result, 0);
+  const std::vector<const Appended*> fills = filled(r);
+  ASSERT_EQ(fills.size(), 1u);
+  const std::vector<PpPoint> poly = fills[0]->points();
+  EXPECT_TRUE(insideEvenOdd(poly, 120, 120));
+  EXPECT_FALSE(insideEvenOdd(poly, 200, 200));  // in the circle's hole
+  EXPECT_TRUE(std::none_of(r.out.records.begin(), r.out.records.end(),
+                           [](const Appended& a) { return a.opcode == kPpCircleFilled; }));
+}
+
 TEST(Figures, LinesAndConnectingEdgesCloseIntoRegions) {
   const Drawn r = cgmtest::drawPicture([](cgmw::Writer& w) {
     w.interiorStyle(1);
