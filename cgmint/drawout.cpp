@@ -5,6 +5,7 @@
 
 #include "cgmint/bundrule.h"
 #include "cgmint/cgmmap.h"
+#include "cgmint/clip.h"
 #include "cgmint/cgmerr.h"
 
 namespace cgm {
@@ -181,7 +182,22 @@ bool DrawOutput::charge(const PictureCost& more) {
   return true;
 }
 
+bool DrawOutput::syncClip() {
+  if (!clipsInPlayer() || !state_ || isLibraryPage(*state_)) return true;
+  const std::optional<DevRect> clip = deviceClip(*state_);
+  if (clipSent_ && clip == sentClip_) return true;
+  const auto payload = PpEncodeClipDef({clip.has_value(), clip ? toRecord(*clip) : PpRect{}});
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(kPpClip, payload.size());
+  if (!charge(c) || !addRecord(kPpClip, 0, {}, payload)) return false;
+  clipSent_ = true;
+  sentClip_ = clip;
+  return true;
+}
+
 bool DrawOutput::append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) {
+  if (opcode < kPpFirstDefinition && !syncClip()) return false;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(opcode, payload.size());
@@ -191,6 +207,7 @@ bool DrawOutput::append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::
 
 bool DrawOutput::appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
                                     std::span<const uint8_t> block) {
+  if (!syncClip()) return false;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(kPpPolygonBlock, 0) + block.size();
@@ -208,6 +225,7 @@ bool DrawOutput::chargeCells(int32_t width, int32_t height, int bitsPerPixel) {
 }
 
 bool DrawOutput::appendColourCells(const DevRect& rect, const ColourBitmap& bitmap) {
+  if (!syncClip()) return false;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(kPpCellArray, 0);
@@ -222,6 +240,7 @@ bool DrawOutput::appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap)
 }
 
 bool DrawOutput::appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) {
+  if (!syncClip()) return false;
   const std::size_t header = opcode == kPpRotatedText ? kPpRotatedHeaderSize : 0;
   PictureCost c;
   c.records = 1;

@@ -59,7 +59,9 @@ class DrawOutput : public PassOutput {
   // A new picture restores every attribute, and a background colour
   // changes every current colour: all lookups run again. Its costs start
   // from nothing.
-  bool pictureBegin(CgmState&) override {
+  bool pictureBegin(CgmState& st) override {
+    state_ = &st;
+    clipSent_ = false;
     allChanged();
     cost_ = {};
     refused_ = false;
@@ -154,6 +156,13 @@ class DrawOutput : public PassOutput {
   // The limits a picture is held to; tests lower them.
   PictureCost limits = kPictureLimits;
 
+  // Whether the records carry the clip rectangle to the player (record 43
+  // before the first drawing record of another producer's picture and
+  // whenever the clip changes), so that what the interpreter cannot cut,
+  // text above all, is cut there. The page picture writers do; outputs
+  // that only look at the elements' records need not.
+  virtual bool clipsInPlayer() const { return false; }
+
  protected:
   // The primitive operations behind the appends above, called only once
   // the picture can afford the record.
@@ -167,6 +176,9 @@ class DrawOutput : public PassOutput {
  private:
   // Adds `more` to the picture's cost; false, traced, when that passes a limit.
   bool charge(const PictureCost& more);
+  // Appends record 43 when the clip the player holds is not the current
+  // one; false when it cannot be appended.
+  bool syncClip();
 
   PictureCost cost_;
   bool refused_ = false;
@@ -182,6 +194,9 @@ class DrawOutput : public PassOutput {
   std::vector<char> textChars_;
   std::unique_ptr<TileAssembly> tiles_;
   std::optional<FigurePath> figure_;
+  const CgmState* state_ = nullptr;  // of the picture being built
+  bool clipSent_ = false;
+  std::optional<DevRect> sentClip_;
 };
 
 // The drawing output of a pass, or null when the pass builds no page

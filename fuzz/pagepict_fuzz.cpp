@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case kPpHeader: (void)PpDecodeHeader(record); break;
       case kPpBrushDef: (void)PpDecodeBrushDef(record); break;
       case kPpPatternDef: (void)PpDecodePatternDef(record); break;
+      case kPpClip: (void)PpDecodeClipDef(record); break;
       case kPpLinePenDef:
       case kPpEdgePenDef: (void)PpDecodePenDef(record); break;
       case kPpMarkerDef: (void)PpDecodeMarkerDef(record); break;

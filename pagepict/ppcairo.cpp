@@ -535,6 +535,18 @@ void Player::Play(std::span<const uint8_t> record) {
     case kPpBrushDef:
       brushDef_ = PpDecodeBrushDef(record);
       break;
+    case kPpClip: {
+      // Each clip record replaces the one before. Coordinates name pixels,
+      // whose centres lie half a unit in; the edges are included.
+      cairo_reset_clip(cr_);
+      const PpClipDef clip = PpDecodeClipDef(record);
+      if (clip.on) {
+        cairo_rectangle(cr_, clip.rect.left - 0.5, clip.rect.top - 0.5, clip.rect.right - clip.rect.left + 1.0,
+                        clip.rect.bottom - clip.rect.top + 1.0);
+        cairo_clip(cr_);
+      }
+      break;
+    }
     case kPpPatternDef:
       patternDef_ = PpDecodePatternDef(record);
       // A record without a pattern leaves a hollow brush.

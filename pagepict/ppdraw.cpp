@@ -261,6 +261,7 @@ constexpr PpPlayerTable MakeDefaultTable() {
   t[kPpHeader] = PpPlayHeader;
   t[kPpBrushDef] = t[kPpTextDef] = t[kPpLinePenDef] = t[kPpEdgePenDef] = t[kPpMarkerDef] = PpPlayDefinition;
   t[kPpPatternDef] = PpPlayDefinition;
+  t[kPpClip] = PpPlayClip;
   return t;
 }
 

@@ -57,6 +57,7 @@ const std::array<PpRecordLayout, kPpOpcodeCount> kPpLayouts = {
     Fixed(10),                                // 40 marker definition
     Fixed(kPpContinueSize),                   // 41 continuation
     Variable(16),                             // 42 pattern definition
+    Fixed(12),                                // 43 clip
 };
 // clang-format on
 
@@ -207,6 +208,18 @@ std::array<uint8_t, 8> PpEncodeMarkerDef(const PpMarkerDef& def) {
   PpPut16(out, 2, static_cast<uint16_t>(def.size));
   PpPut32(out, 4, def.colour);
   return out;
+}
+
+std::array<uint8_t, 10> PpEncodeClipDef(const PpClipDef& def) {
+  std::array<uint8_t, 10> out{};
+  PpPut16(out, 0, def.on ? 1 : 0);
+  PpPutRect(out, 2, def.rect);
+  return out;
+}
+
+PpClipDef PpDecodeClipDef(std::span<const uint8_t> record) {
+  if (record.size() < 12) return {};
+  return {PpGetI16(record, 2) != 0, PpGetRect(record, 4)};
 }
 
 std::vector<uint8_t> PpEncodePatternDef(const PpPatternDef& def) {

@@ -31,6 +31,7 @@
 //   40 marker definition     2 type, 4 size, 6 colour
 //   42 pattern definition    10 length, 12 width, 14 height, colours
 //                            (0x00BBGGRR, uint32) from 16, row by row
+//   43 clip                  2 on (0 or 1), 4 rectangle (edges included)
 #pragma once
 
 #include <array>
@@ -72,8 +73,9 @@ enum PpOpcode : uint8_t {
   kPpMarkerDef = 40,
   kPpContinue = 41,
   kPpPatternDef = 42,
+  kPpClip = 43,
 };
-constexpr int kPpOpcodeCount = 43;
+constexpr int kPpOpcodeCount = 44;
 // Opcodes from here on are definition records: no rectangle, always played.
 constexpr int kPpFirstDefinition = 36;
 
@@ -241,6 +243,16 @@ struct PpPatternDef {
   std::vector<uint32_t> colours;  // 0x00BBGGRR, rows top down
   friend bool operator==(const PpPatternDef&, const PpPatternDef&) = default;
 };
+// Record 43: the records after it are clipped to the rectangle, or not
+// clipped (other producers' metafiles; a library page never clips).
+struct PpClipDef {
+  bool on = false;
+  PpRect rect{};
+  friend bool operator==(const PpClipDef&, const PpClipDef&) = default;
+};
+std::array<uint8_t, 10> PpEncodeClipDef(const PpClipDef& def);
+PpClipDef PpDecodeClipDef(std::span<const uint8_t> record);
+
 // The payload of record 42 (from its width on).
 std::vector<uint8_t> PpEncodePatternDef(const PpPatternDef& def);
 // An empty pattern (width 0) when the record does not hold one.

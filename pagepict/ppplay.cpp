@@ -34,6 +34,12 @@ void PaintStrips(HDC dc, const PpRect& picture, const RECT& clip) {
 // Deselects and deletes what the play created.
 void Finish(PpPlayer& p) {
   HDC dc = p.target.dc;
+  if (p.clipSaved) {
+    SelectClipRgn(dc, p.hadClip ? p.savedClip : nullptr);
+    if (p.savedClip) DeleteObject(p.savedClip);
+    p.savedClip = nullptr;
+    p.clipSaved = false;
+  }
   SelectObject(dc, GetStockObject(NULL_PEN));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   if (p.font0) SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
@@ -146,6 +152,21 @@ int PpPlayHeader(PpPlayer& p, std::span<const uint8_t> record) {
 int PpPlayEnd(PpPlayer& p, std::span<const uint8_t> /*record*/) {
   if (p.restoreBackground) SetBkColor(p.target.dc, p.savedBackground);
   return 1;
+}
+
+int PpPlayClip(PpPlayer& p, std::span<const uint8_t> record) {
+  HDC dc = p.target.dc;
+  if (!p.clipSaved) {
+    p.savedClip = CreateRectRgn(0, 0, 0, 0);
+    p.hadClip = p.savedClip && GetClipRgn(dc, p.savedClip) == 1;
+    p.clipSaved = true;
+  }
+  // Each clip record replaces the one before: back to the caller's clip,
+  // then cut to the rectangle (in logical units; its edges are included).
+  SelectClipRgn(dc, p.hadClip ? p.savedClip : nullptr);
+  const PpClipDef clip = PpDecodeClipDef(record);
+  if (clip.on) IntersectClipRect(dc, clip.rect.left, clip.rect.top, clip.rect.right + 1, clip.rect.bottom + 1);
+  return 0;
 }
 
 int PpPlayDefinition(PpPlayer& p, std::span<const uint8_t> record) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <numbers>
 
 #include "cgmint/cgmscan.h"
@@ -509,6 +510,46 @@ TEST(Clipping, CirclesEllipsesAndArcsCrossingTheClipRectangleAreCut) {
       EXPECT_LE(a.rect.right, 301);
     }
     EXPECT_EQ(r.out.records.back().opcode, c.whole);
+  }
+}
+
+TEST(Clipping, PagePicturesCarryTheClipRectangleToThePlayerForOtherMetafilesOnly) {
+  // A writer of page pictures: text and what else the interpreter cannot
+  // cut is cut by the player, which the clip records tell where.
+  struct PageOutput : cgmtest::RecordingOutput {
+    bool clipsInPlayer() const override { return true; }
+  };
+  for (const bool library : {false, true}) {
+    SCOPED_TRACE(library);
+    PageOutput out;
+    cgm::CgmState st = cgmtest::freshState();
+    st.pageEscape = library;
+    cgmw::Writer w = cgmtest::pictureStart();
+    w.text(vdc(100, 100), true, "AB");
+    w.clipRectangle(vdc(0, 0), vdc(200, 200));
+    w.text(vdc(100, 150), true, "CD");
+    w.clipIndicator(0);
+    w.text(vdc(100, 180), true, "EF");
+    ASSERT_EQ(cgmtest::runPicture(w, st, out), 0);
+    std::vector<cgmtest::Appended> clips;
+    std::copy_if(out.records.begin(), out.records.end(), std::back_inserter(clips),
+                 [](const Appended& a) { return a.opcode == kPpClip; });
+    if (library) {
+      EXPECT_TRUE(clips.empty());
+      continue;
+    }
+    // The VDC extent, the clip rectangle, then none; each before its text.
+    ASSERT_EQ(clips.size(), 3u);
+    std::vector<PpClipDef> defs;
+    for (const Appended& a : clips) {
+      std::vector<uint8_t> record = {kPpClip, 0};
+      record.insert(record.end(), a.payload.begin(), a.payload.end());
+      defs.push_back(PpDecodeClipDef(record));
+    }
+    EXPECT_EQ(defs[0], (PpClipDef{true, {0, 0, 800, 800}}));
+    EXPECT_EQ(defs[1], (PpClipDef{true, {0, 0, 200, 200}}));
+    EXPECT_EQ(defs[2], PpClipDef{});
+    EXPECT_EQ(out.records.front().opcode, kPpClip);
   }
 }
 

@@ -281,6 +281,32 @@ TEST_F(NativeRender, PatternInteriorsDrawTheirPattern) {
   EXPECT_NEAR(px.Count(0x00FF00), px.width * px.height / 2, px.width * px.height / 10);
 }
 
+TEST_F(NativeRender, TextCrossingTheClipRectangleIsCut) {
+  // Red text across the whole width, clipped to the left half.
+  cgmw::Writer w;
+  w.beginMetafile("CLIP").metafileVersion(3);
+  w.beginPicture("1").vdcExtent({0, 0}, {1000, 200}).beginPictureBody();
+  w.clipRectangle({0, 0}, {500, 200});
+  w.textColour(cgmw::Colour::index(2)).characterHeight(150);
+  w.text({0, 30}, true, "MMMMMMMMMMMM");
+  w.endPicture().endMetafile();
+  const std::string file = dir + "/clip.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/c") + " --width 400", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pixels px = ReadPng(dir + "/c-1.png");
+  ASSERT_EQ(px.width, 400);
+  int left = 0, right = 0;
+  for (int y = 0; y < px.height; ++y) {
+    for (int x = 0; x < px.width; ++x) {
+      const uint32_t p = px.rgb[static_cast<std::size_t>(y * px.width + x)];
+      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 100) ++(x < px.width / 2 ? left : right);
+    }
+  }
+  EXPECT_GT(left, 100);
+  EXPECT_LE(right, px.height) << "at most the column on the clip edge";
+}
+
 TEST_F(NativeRender, WritesPngFilesOfThePageSize) {
   const ToolRun list = RunTool("--list " + Quoted(book), dir);
   ASSERT_EQ(list.status, 0) << list.err;

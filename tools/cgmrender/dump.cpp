@@ -116,6 +116,12 @@ std::string PatternDef(Record r) {
   return "width=" + Int(d.width) + " height=" + Int(d.height);
 }
 
+std::string Clip(Record r) {
+  const PpClipDef d = PpDecodeClipDef(r);
+  if (!d.on) return "off";
+  return "rect=" + Int(d.rect.left) + "," + Int(d.rect.top) + "," + Int(d.rect.right) + "," + Int(d.rect.bottom);
+}
+
 std::string PenDef(Record r) {
   const PpPenDef d = PpDecodePenDef(r);
   return "style=" + Int(d.style) + " width=" + Int(d.width) + " colour=" + Colour(d.colour);
@@ -184,6 +190,7 @@ constexpr std::array<OpcodeInfo, kPpOpcodeCount> kOpcodes = {{
     {"marker-def", MarkerDef},           // 40
     {"continue", Nothing},               // 41
     {"pattern-def", PatternDef},         // 42
+    {"clip", Clip},                      // 43
 }};
 
 }  // namespace
