@@ -35,6 +35,16 @@ enum class AttrGroup : uint8_t { Line = 1, Edge = 2, Fill = 4, Marker = 8, Text 
 struct FigurePath {
   std::vector<std::vector<DevPoint>> closed;
   std::vector<DevPoint> open;
+  // What the primitives draw of the boundary, drawn after the fill so that
+  // it does not cover them: lines with their line attributes, the edges of
+  // closed shapes and connecting edges with their edge attributes.
+  struct Stroke {
+    std::vector<DevPoint> points;
+    bool edge = false;
+    LineAttributes line;
+    EdgeAttributes edgeAttributes;
+  };
+  std::vector<Stroke> strokes;
   // CONNECTING EDGE came: the next primitive's first point is joined to the
   // open path's last by an edge.
   bool connect = false;

@@ -99,37 +99,32 @@ int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> p
   return kContinue;
 }
 
-// A line inside a figure adds its points to the figure's open path; after
-// CONNECTING EDGE an edge joins the path's end to the line's start.
-int16_t joinFigure(DrawOutput& d, CgmState& st, std::span<const DevPoint> points) {
+// A line inside a figure is a part of its boundary: its points go on the
+// figure's open path, and it is drawn with its line attributes after the
+// figure's fill. After CONNECTING EDGE an edge joins the path's end to the
+// line's start.
+void joinFigure(DrawOutput& d, const CgmState& st, std::span<const DevPoint> points) {
   FigurePath& figure = *d.figure();
-  if (figure.connect && !figure.open.empty() && figure.open.back() != points.front() && st.cur.edge.visibility != 0) {
-    const int pen = d.edgePenForLine(st);
-    DevPoint ends[2] = {figure.open.back(), points.front()};
-    ShiftForPen(ends, st.cur.edge.width);
-    if (pen == kLookupFailed || !appendSegment(d, pen, ends[0], ends[1])) return elementFailed(d, kModule, __LINE__);
-  }
+  if (figure.connect && !figure.open.empty() && figure.open.back() != points.front() &&
+      st.cur.edge.visibility != 0)
+    figure.strokes.push_back({{figure.open.back(), points.front()}, true, st.cur.line, st.cur.edge});
   figure.connect = false;
   figure.add(points, false);
-  return kContinue;
+  figure.strokes.push_back({{points.begin(), points.end()}, false, st.cur.line, st.cur.edge});
 }
 
-// A closed shape inside a figure adds its boundary to the figure and draws
-// only its edge: the figure fills it with the rest at its end.
-int16_t outlineInFigure(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
-  d.figure()->connect = false;
-  d.figure()->add(points, true);
-  if (st.cur.edge.visibility == 0) return kContinue;
-  FigurePath held = std::move(*d.figure());
-  d.figure().reset();
-  const int16_t style = st.cur.fill.interiorStyle;
-  st.cur.fill.interiorStyle = 4;  // empty: the edge alone
-  d.changed(AttrGroup::Fill);
-  const int16_t status = drawPolygon(d, st, points);
-  st.cur.fill.interiorStyle = style;
-  d.changed(AttrGroup::Fill);
-  d.figure() = std::move(held);
-  return status;
+// A closed shape inside a figure adds its boundary to the figure, and its
+// visible edge to what is drawn after the figure's fill.
+int16_t outlineInFigure(DrawOutput& d, const CgmState& st, std::span<const DevPoint> points) {
+  FigurePath& figure = *d.figure();
+  figure.connect = false;
+  figure.add(points, true);
+  if (st.cur.edge.visibility != 0) {
+    std::vector<DevPoint> outline(points.begin(), points.end());
+    outline.push_back(points.front());
+    figure.strokes.push_back({std::move(outline), true, st.cur.line, st.cur.edge});
+  }
+  return kContinue;
 }
 
 int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
@@ -157,7 +152,8 @@ int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, b
 int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
   if (points.empty()) return kContinue;
   if (d.figure() && !disjoint) {
-    if (const int16_t status = joinFigure(d, st, points); status != kContinue) return status;
+    joinFigure(d, st, points);
+    return kContinue;
   }
   return strokeLine(d, st, points, disjoint);
 }

@@ -96,12 +96,16 @@ TEST(Figures, LinesAndConnectingEdgesCloseIntoRegions) {
   EXPECT_TRUE(insideEvenOdd(poly, 200, 200));
   EXPECT_TRUE(insideEvenOdd(poly, 450, 130));
   EXPECT_FALSE(insideEvenOdd(poly, 350, 200));
-  // The connecting edge is drawn as an edge: one segment from (300, 100)
-  // down to (300, 300); the lines are drawn as lines.
-  const auto edge = std::find_if(r.out.records.begin(), r.out.records.end(), [](const Appended& a) {
-    return a.opcode == cgm::kSegmentVertical && a.rect.left == 300 && a.rect.top == 100 && a.rect.bottom == 300;
-  });
-  EXPECT_NE(edge, r.out.records.end());
+  // The connecting edge is drawn as an edge from (300, 100) down to
+  // (300, 300), after the fill, as the lines are.
+  const auto fill = std::find_if(r.out.records.begin(), r.out.records.end(),
+                                 [&](const Appended& a) { return &a == fills[0]; });
+  const auto segment = [&](uint8_t opcode, cgm::DevRect rect) {
+    return std::find_if(fill, r.out.records.end(),
+                        [&](const Appended& a) { return a.opcode == opcode && a.rect == rect; }) != r.out.records.end();
+  };
+  EXPECT_TRUE(segment(cgm::kSegmentVertical, {300, 100, 300, 300}));
+  EXPECT_TRUE(segment(cgm::kSegmentHorizontal, {100, 100, 300, 100}));
 }
 
 TEST(Figures, LibraryPagesFillEachPrimitiveOnItsOwn) {
