@@ -197,7 +197,6 @@ bool DrawOutput::syncClip() {
 }
 
 bool DrawOutput::append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) {
-  if (opcode < kPpFirstDefinition && !syncClip()) return false;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(opcode, payload.size());
@@ -207,7 +206,6 @@ bool DrawOutput::append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::
 
 bool DrawOutput::appendPolygonBlock(uint8_t brushSlot, uint8_t penSlot, const DevRect& rect,
                                     std::span<const uint8_t> block) {
-  if (!syncClip()) return false;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(kPpPolygonBlock, 0) + block.size();
@@ -225,7 +223,6 @@ bool DrawOutput::chargeCells(int32_t width, int32_t height, int bitsPerPixel) {
 }
 
 bool DrawOutput::appendColourCells(const DevRect& rect, const ColourBitmap& bitmap) {
-  if (!syncClip()) return false;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(kPpCellArray, 0);

@@ -166,11 +166,12 @@ class DrawOutput : public PassOutput {
   // The limits a picture is held to; tests lower them.
   PictureCost limits = kPictureLimits;
 
-  // Whether the records carry the clip rectangle to the player (record 43
-  // before the first drawing record of another producer's picture and
-  // whenever the clip changes), so that what the interpreter cannot cut,
-  // text above all, is cut there. The page picture writers do; outputs
-  // that only look at the elements' records need not.
+  // Whether the records carry the clip rectangle to the player, so that
+  // text, which the interpreter cannot cut, is cut there: record 43 before
+  // the first text record of another producer's picture and before each
+  // later one when the clip changed (the other records are cut by the
+  // interpreter already). The page picture writers do; outputs that only
+  // look at the elements' records need not.
   virtual bool clipsInPlayer() const { return false; }
 
  protected:

@@ -514,8 +514,8 @@ TEST(Clipping, CirclesEllipsesAndArcsCrossingTheClipRectangleAreCut) {
 }
 
 TEST(Clipping, PagePicturesCarryTheClipRectangleToThePlayerForOtherMetafilesOnly) {
-  // A writer of page pictures: text and what else the interpreter cannot
-  // cut is cut by the player, which the clip records tell where.
+  // A writer of page pictures: text, which the interpreter cannot cut, is
+  // cut by the player, which the clip records before text tell where.
   struct PageOutput : cgmtest::RecordingOutput {
     bool clipsInPlayer() const override { return true; }
   };
