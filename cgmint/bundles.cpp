@@ -1,5 +1,7 @@
 #include "cgmint/bundles.h"
 
+#include <vector>
+
 #include "cgmint/bundrule.h"
 #include "pagepict/ppstore.h"
 
@@ -60,6 +62,26 @@ HPEN CreatePenFromDef(const PpPenDef& def) { return CreatePen(def.style, def.wid
 HBRUSH CreateBrushFromDef(const PpBrushDef& def) {
   const LOGBRUSH log = {static_cast<UINT>(def.style), def.colour, static_cast<ULONG_PTR>(def.hatch)};
   return CreateBrushIndirect(&log);
+}
+
+HBRUSH CreatePatternBrushFromDef(const PpPatternDef& def) {
+  if (def.width <= 0 || def.height <= 0) return nullptr;
+  // A packed DIB: the header, then 32-bit pixels (blue in the low byte)
+  // from the top row down. The brush keeps its own copy.
+  std::vector<uint32_t> dib((sizeof(BITMAPINFOHEADER) + 3) / 4 + def.colours.size());
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = def.width;
+  header->biHeight = -def.height;
+  header->biPlanes = 1;
+  header->biBitCount = 32;
+  header->biCompression = BI_RGB;
+  uint32_t* pixels = dib.data() + (sizeof(BITMAPINFOHEADER) + 3) / 4;
+  for (std::size_t i = 0; i < def.colours.size(); ++i) {
+    const uint32_t c = def.colours[i];
+    pixels[i] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  }
+  return CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
 }
 
 int GetLinePenSlot(Bundles& bundles, PpPenDef def, BundleDevice device, PpBuilder* picture) {

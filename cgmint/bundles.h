@@ -66,3 +66,5 @@ void FlushBundles(Bundles& bundles, HDC dc, bool keepFonts = false);
 // GDI objects for a definition; the caller owns them.
 HPEN CreatePenFromDef(const PpPenDef& def);
 HBRUSH CreateBrushFromDef(const PpBrushDef& def);
+// A brush of the pattern's device pixels (null for an empty pattern).
+HBRUSH CreatePatternBrushFromDef(const PpPatternDef& def);

@@ -16,6 +16,8 @@ constexpr int16_t kPenNull = 5;
 constexpr int16_t kBrushSolid = 0;
 constexpr int16_t kBrushHollow = 1;
 constexpr int16_t kBrushHatched = 2;
+// A pattern brush: the pattern of the last pattern definition record.
+constexpr int16_t kBrushPattern = 3;
 
 // Slots of the caches, which records name by number.
 constexpr int kPenSlots = 11;

@@ -8,6 +8,7 @@
 #include "cgmint/drawhandlers.h"
 #include "cgmint/drawout.h"
 #include "cgmint/recordout.h"
+#include "cgmint/wiccodec.h"
 #include "pagepict/pagepict.h"
 #include "pagepict/ppstore.h"
 #include "src/winutil.h"
@@ -93,6 +94,7 @@ class DisplayOutput : public cgm::RecordOutput {
   }
 
   bool printing() const override { return context_.deviceKind == kPpPrinter; }
+  cgm::TileDecoder* tileDecoder() override { return &decoder_; }
 
   // The pass works with the current font selected; the font that was
   // selected before comes back at the end.
@@ -124,6 +126,7 @@ class DisplayOutput : public cgm::RecordOutput {
   CgmContext& context_;
   PpBuilder& builder_;
   HGDIOBJ previousFont_ = nullptr;
+  WicTileDecoder decoder_;
 };
 
 bool BetweenPictures(cgm::MfState s) {

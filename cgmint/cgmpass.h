@@ -50,6 +50,16 @@ constexpr ClassTable<Class> makeClassTable(std::initializer_list<ElementEntry> e
   return table;
 }
 
+// `table` with `entries` added (or replacing the handlers of their ids): the
+// display pass's tables extend the ones every pass shares.
+template <int Class>
+constexpr ClassTable<Class> extendClassTable(ClassTable<Class> table, std::initializer_list<ElementEntry> entries) {
+  for (const ElementEntry& e : entries) {
+    if (e.id != 0 && e.id < table.size()) table[e.id] = e.handler;
+  }
+  return table;
+}
+
 // One table per class; an empty span means the class has no table.
 struct HandlerTables {
   std::array<std::span<const Handler>, 8> classes{};

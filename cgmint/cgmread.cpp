@@ -156,6 +156,15 @@ int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out) {
   return kReadOk;
 }
 
+int16_t readRealValue(Cursor& c, const RealPrecision& precision, double& out) {
+  const int16_t kind = realKind(precision);
+  if (kind == kVdcUnsupported) return kReadUnknown;
+  double v = 0;
+  if (int16_t s = readRealNumber(c, kind, v); s != kReadOk) return s;
+  out = std::isfinite(v) ? v : 0.0;
+  return kReadOk;
+}
+
 uint32_t vdcSize(int16_t vdcFormat) {
   switch (vdcKind(vdcFormat)) {
     case kVdc8: return 1;

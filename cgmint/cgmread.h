@@ -54,6 +54,8 @@ int16_t readEnum(Cursor& c, int16_t& out);
 // Real (R): fixed point 16.16 or 32.32, or floating point of 32 or 64 bits,
 // as a 16.16 value (saturated; NaN reads as 0).
 int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out);
+// A real (R) as it stands, without the 16.16 saturation.
+int16_t readRealValue(Cursor& c, const RealPrecision& precision, double& out);
 // The real VDC kind of a precision (kVdcFixed32 ... kVdcFloat64), or
 // kVdcUnsupported.
 int16_t realKind(const RealPrecision& precision);

@@ -140,6 +140,17 @@ struct EdgeAttributes {
 
 using ColourTable = std::array<ColourEntry, 256>;
 
+// An entry of PATTERN TABLE: nx x ny colours, row by row.
+struct PatternEntry {
+  int32_t index = 0;
+  int32_t nx = 0;
+  int32_t ny = 0;
+  std::vector<ColourValue> colours;
+};
+// The most entries, and cells of one entry, that PATTERN TABLE keeps.
+constexpr std::size_t kMaxPatterns = 64;
+constexpr int64_t kMaxPatternCells = 256 * 256;
+
 // Every value that BEGIN PICTURE restores from the defaults record.
 struct PictureValues {
   // Picture descriptor.
@@ -172,6 +183,10 @@ struct PictureValues {
   // Entries from 256 on, which only other metafiles than library page
   // files set (COLOUR TABLE with a colour index precision above 8 bits).
   std::vector<ColourEntry> moreColours;
+  // PATTERN TABLE and PATTERN SIZE (height and width vectors; both zero
+  // until given), which only other metafiles than library page files use.
+  std::vector<PatternEntry> patterns;
+  VdcPoint patternSize[2] = {};
 };
 
 // Colour table entry `index`; an index the table does not hold takes the

@@ -3,9 +3,10 @@
 // metafiles clip by the clip rectangle and indicator, with the standard's
 // defaults: clipping on, to the VDC extent.
 //
-// What is clipped: lines and curves drawn as lines, polygons, rectangles;
-// markers and cell arrays wholly outside are left out. Not clipped yet:
-// circles, ellipses, arcs and text that cross the rectangle's edge.
+// What is clipped: lines and curves drawn as lines, polygons, rectangles,
+// and circles, ellipses and arcs (drawn as the polygons and lines they
+// approximate where they cross the edge); markers and cell arrays wholly
+// outside are left out. Not clipped yet: text that crosses the edge.
 #pragma once
 
 #include <optional>

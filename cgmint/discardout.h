@@ -43,9 +43,27 @@ class DiscardOutput : public DrawOutput {
     return true;
   }
   void placeText(uint8_t, const TextPiece&, std::optional<TextRotation>) override {}
+  TileDecoder* tileDecoder() override { return &decoder_; }
 
   std::size_t bytes = 0;
   bool printer = false;  // draw as for paper (cell arrays keep their cells)
+
+ private:
+  // Stands for the system's image decoders: "decodes" any data of two bytes
+  // or more into a grey image whose size its last two bytes give, so that
+  // the placement of decoded tiles of every size is exercised.
+  class StubDecoder : public TileDecoder {
+   public:
+    bool decode(std::span<const uint8_t> file, int64_t maxPixels, ColourBitmap& out) override {
+      if (file.size() < 2) return false;
+      out.width = 1 + file[file.size() - 1] % 64;
+      out.height = 1 + file[file.size() - 2] % 64;
+      if (int64_t{out.width} * out.height > maxPixels) return false;
+      out.pixels.assign(std::size_t(out.width) * std::size_t(out.height), 0x808080u);
+      return true;
+    }
+  };
+  StubDecoder decoder_;
 };
 
 }  // namespace cgm

@@ -37,6 +37,20 @@ int16_t nonUniformBSpline(uint32_t length, const uint8_t* params, CgmState& st, 
 int16_t nonUniformRationalBSpline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t polybezier(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
+// Tile arrays (m_tile): BEGIN and END TILE ARRAY (class 0), BITONAL TILE
+// and TILE.
+int16_t beginTileArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t endTileArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t bitonalTile(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t tile(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+
+// Figures (m_figure): BEGIN and END FIGURE (class 0), NEW REGION (class 3)
+// and CONNECTING EDGE.
+int16_t beginFigure(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t endFigure(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t newRegion(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t connectingEdge(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+
 // Class 5: line and marker attributes (m_attrib).
 int16_t lineBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t lineType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
@@ -66,6 +80,8 @@ int16_t interiorStyle(uint32_t length, const uint8_t* params, CgmState& st, Pass
 int16_t fillColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t hatchIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t patternIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t patternTable(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t patternSize(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t edgeBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t edgeType(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t edgeWidth(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
@@ -77,8 +93,7 @@ int16_t attributeIgnored(uint32_t length, const uint8_t* params, CgmState& st, P
 // Class 7: APPLICATION DATA, read in legacy document mode only (m_text).
 int16_t applicationData(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
-// GENERALIZED DRAWING PRIMITIVE, CONNECTING EDGE, POLYSYMBOL and the tiles
-// have no handler: the display pass leaves them out and notes them.
+// GENERALIZED DRAWING PRIMITIVE and POLYSYMBOL have no handler: the display pass leaves them out and notes them.
 inline constexpr ClassTable<4> kPrimitiveHandlers = makeClassTable<4>({
     {1, "POLYLINE", polyline},
     {2, "DISJOINT POLYLINE", disjointPolyline},
@@ -99,11 +114,26 @@ inline constexpr ClassTable<4> kPrimitiveHandlers = makeClassTable<4>({
     {18, "ELLIPTICAL ARC", ellipticalArc},
     {19, "ELLIPTICAL ARC CLOSE", ellipticalArcClose},
     {20, "CIRCULAR ARC CENTRE REVERSED", circularArcCentreReversed},
+    {21, "CONNECTING EDGE", connectingEdge},
     {22, "HYPERBOLIC ARC", hyperbolicArc},
     {23, "PARABOLIC ARC", parabolicArc},
     {24, "NON-UNIFORM B-SPLINE", nonUniformBSpline},
     {25, "NON-UNIFORM RATIONAL B-SPLINE", nonUniformRationalBSpline},
     {26, "POLYBEZIER", polybezier},
+    {28, "BITONAL TILE", bitonalTile},
+    {29, "TILE", tile},
+});
+
+// The delimiters the display pass adds to those every pass reads.
+inline constexpr ClassTable<0> kDisplayDelimiterHandlers = extendClassTable<0>(kDelimiterHandlers, {
+    {8, "BEGIN FIGURE", beginFigure},
+    {9, "END FIGURE", endFigure},
+    {19, "BEGIN TILE ARRAY", beginTileArray},
+    {20, "END TILE ARRAY", endTileArray},
+});
+
+inline constexpr ClassTable<3> kDisplayControlHandlers = extendClassTable<3>(kControlHandlers, {
+    {10, "NEW REGION", newRegion},
 });
 
 inline constexpr ClassTable<5> kAttributeHandlers = makeClassTable<5>({
@@ -138,8 +168,8 @@ inline constexpr ClassTable<5> kAttributeHandlers = makeClassTable<5>({
     {29, "EDGE COLOUR", edgeColour},
     {30, "EDGE VISIBILITY", edgeVisibility},
     {31, "FILL REFERENCE POINT", attributeIgnored},
-    {32, "PATTERN TABLE", attributeIgnored},
-    {33, "PATTERN SIZE", attributeIgnored},
+    {32, "PATTERN TABLE", patternTable},
+    {33, "PATTERN SIZE", patternSize},
     {34, "COLOUR TABLE", colourTable},
     {35, "ASPECT SOURCE FLAGS", attributeIgnored},
     {42, "RESTRICTED TEXT TYPE", restrictedTextType},
@@ -153,6 +183,8 @@ inline constexpr ClassTable<7> kExternalHandlers = makeClassTable<7>({
 // and ESCAPE mean nothing to a drawing.
 inline HandlerTables displayTables() {
   HandlerTables t = descriptorTables();
+  t.classes[0] = kDisplayDelimiterHandlers;
+  t.classes[3] = kDisplayControlHandlers;
   t.classes[4] = kPrimitiveHandlers;
   t.classes[5] = kAttributeHandlers;
   t.classes[7] = kExternalHandlers;

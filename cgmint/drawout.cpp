@@ -1,8 +1,11 @@
 #include "cgmint/drawout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cgmint/bundrule.h"
+#include "cgmint/cgmmap.h"
+#include "cgmint/clip.h"
 #include "cgmint/cgmerr.h"
 
 namespace cgm {
@@ -66,10 +69,68 @@ int DrawOutput::edgePen(CgmState& st) {
   return edgeSlot_;
 }
 
+namespace {
+
+// The hatch index whose brush draws the standard style of CGM hatch index
+// `index`: the brushes follow a library page's order, in which 3 and 4 are
+// the other way round (positive slope is the backward diagonal of the
+// device); an index without a standard style draws horizontal lines.
+int16_t standardHatch(int16_t index) {
+  constexpr int16_t kBrushHatch[7] = {1, 1, 2, 4, 3, 5, 6};
+  return index >= 1 && index <= 6 ? kBrushHatch[index] : int16_t{1};
+}
+
+// The device length of a VDC vector (at least 1).
+int32_t deviceLength(const Matrix& t, VdcPoint v) {
+  const DevPoint a = toDevice(t, 0, 0), b = toDevice(t, v.x, v.y);
+  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(std::hypot(double(b.x) - a.x, double(b.y) - a.y))));
+}
+
+// The device pixels of one repeat of a pattern: its box is PATTERN SIZE's
+// width and height, or without it a twentieth of the VDC extent's longer
+// side; every pixel takes the colour of the cell it falls in.
+PpPatternDef devicePattern(const CgmState& st, const PatternEntry& p) {
+  const PictureValues& pv = st.cur;
+  VdcPoint height = pv.patternSize[0], width = pv.patternSize[1];
+  if (height == VdcPoint{} && width == VdcPoint{}) {
+    const int64_t side = std::max(std::abs(int64_t{pv.extent[1].x} - pv.extent[0].x),
+                                  std::abs(int64_t{pv.extent[1].y} - pv.extent[0].y)) / 20;
+    const auto s = static_cast<int32_t>(std::clamp<int64_t>(side, 1, INT32_MAX));
+    height = {0, s};
+    width = {s, 0};
+  }
+  const auto side = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, 1, kPpMaxPatternSide)); };
+  PpPatternDef def;
+  def.width = side(deviceLength(st.map.transform, width));
+  def.height = side(deviceLength(st.map.transform, height));
+  def.colours.reserve(std::size_t(def.width) * std::size_t(def.height));
+  for (int32_t y = 0; y < def.height; ++y) {
+    const int64_t cy = int64_t{y} * p.ny / def.height;
+    for (int32_t x = 0; x < def.width; ++x) {
+      const int64_t cx = int64_t{x} * p.nx / def.width;
+      def.colours.push_back(p.colours[std::size_t(cy * p.nx + cx)]);
+    }
+  }
+  return def;
+}
+
+}  // namespace
+
 int DrawOutput::brush(const CgmState& st) {
   if (!hasChanged(AttrGroup::Fill) && brushSlot_ != kLookupFailed) return brushSlot_;
   const FillAttributes& fill = st.cur.fill;
-  brushSlot_ = findBrush(fill.interiorStyle, fill.hatch, fill.colour);
+  const auto pattern = std::find_if(st.cur.patterns.begin(), st.cur.patterns.end(),
+                                    [&](const PatternEntry& p) { return p.index == fill.pattern; });
+  if (isLibraryPage(st)) {
+    brushSlot_ = findBrush(fill.interiorStyle, fill.hatch, fill.colour);
+  } else if (fill.interiorStyle == 2 && pattern != st.cur.patterns.end()) {
+    // A pattern brush is never cached: its definition record makes it the
+    // brush of slot 0.
+    const std::vector<uint8_t> payload = PpEncodePatternDef(devicePattern(st, *pattern));
+    brushSlot_ = append(kPpPatternDef, 0, {}, payload) ? 0 : kLookupFailed;
+  } else {
+    brushSlot_ = findBrush(fill.interiorStyle, standardHatch(fill.hatch), fill.colour);
+  }
   if (brushSlot_ != kLookupFailed) changed_ &= static_cast<uint8_t>(~static_cast<uint8_t>(AttrGroup::Fill));
   return brushSlot_;
 }
@@ -121,6 +182,20 @@ bool DrawOutput::charge(const PictureCost& more) {
   return true;
 }
 
+bool DrawOutput::syncClip() {
+  if (!clipsInPlayer() || !state_ || isLibraryPage(*state_)) return true;
+  const std::optional<DevRect> clip = deviceClip(*state_);
+  if (clipSent_ && clip == sentClip_) return true;
+  const auto payload = PpEncodeClipDef({clip.has_value(), clip ? toRecord(*clip) : PpRect{}});
+  PictureCost c;
+  c.records = 1;
+  c.bytes = PpRecordSizeFor(kPpClip, payload.size());
+  if (!charge(c) || !addRecord(kPpClip, 0, {}, payload)) return false;
+  clipSent_ = true;
+  sentClip_ = clip;
+  return true;
+}
+
 bool DrawOutput::append(uint8_t opcode, uint8_t slot, const DevRect& rect, std::span<const uint8_t> payload) {
   PictureCost c;
   c.records = 1;
@@ -162,6 +237,7 @@ bool DrawOutput::appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap)
 }
 
 bool DrawOutput::appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) {
+  if (!syncClip()) return false;
   const std::size_t header = opcode == kPpRotatedText ? kPpRotatedHeaderSize : 0;
   PictureCost c;
   c.records = 1;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "cgmint/geometry.h"
 #include "cgmint/limits.h"
 #include "cgmint/textlayout.h"
+#include "cgmint/tiles.h"
 #include "pagepict/ppformat.h"
 
 namespace cgm {
@@ -25,6 +28,33 @@ constexpr uint8_t kNullBrush = 6;
 
 // Attribute groups whose change makes their lookup run again.
 enum class AttrGroup : uint8_t { Line = 1, Edge = 2, Fill = 4, Marker = 8, Text = 16 };
+
+// The boundary of a figure being built between BEGIN and END FIGURE: the
+// closed paths of its regions, and the open path that lines, curves and
+// connecting edges add to until NEW REGION or END FIGURE closes it.
+struct FigurePath {
+  std::vector<std::vector<DevPoint>> closed;
+  std::vector<DevPoint> open;
+  // What the primitives draw of the boundary, drawn after the fill so that
+  // it does not cover them: lines with their line attributes, the edges of
+  // closed shapes and connecting edges with their edge attributes.
+  struct Stroke {
+    std::vector<DevPoint> points;
+    bool edge = false;
+    LineAttributes line;
+    EdgeAttributes edgeAttributes;
+  };
+  std::vector<Stroke> strokes;
+  // CONNECTING EDGE came: the next primitive's first point is joined to the
+  // open path's last by an edge.
+  bool connect = false;
+  std::size_t points = 0;  // of all paths, held below the polygon limit
+
+  // Adds points to the open path (`closedShape`: as a closed path of its
+  // own); false when the figure holds as many points as a polygon may.
+  bool add(std::span<const DevPoint> shape, bool closedShape);
+  void closeRegion();
+};
 
 class DrawOutput : public PassOutput {
  public:
@@ -39,10 +69,14 @@ class DrawOutput : public PassOutput {
   // A new picture restores every attribute, and a background colour
   // changes every current colour: all lookups run again. Its costs start
   // from nothing.
-  bool pictureBegin(CgmState&) override {
+  bool pictureBegin(CgmState& st) override {
+    state_ = &st;
+    clipSent_ = false;
     allChanged();
     cost_ = {};
     refused_ = false;
+    tiles_.reset();
+    figure_.reset();
     return true;
   }
   void background(const CgmState&) override { allChanged(); }
@@ -116,12 +150,29 @@ class DrawOutput : public PassOutput {
   // Scratch space for the characters of one text element.
   std::vector<char>& textChars() { return textChars_; }
 
+  // The figure between BEGIN and END FIGURE, or nothing.
+  std::optional<FigurePath>& figure() { return figure_; }
+
+  // The tile array between BEGIN and END TILE ARRAY, or null.
+  std::unique_ptr<TileAssembly>& tileArray() { return tiles_; }
+  // What decodes the image formats of tiles (JPEG, PNG, CCITT in TIFF);
+  // null when this output has nothing to decode them with.
+  virtual TileDecoder* tileDecoder() { return nullptr; }
+
   // What the picture has cost so far, and whether it was refused for
   // passing a limit.
   const PictureCost& cost() const { return cost_; }
   bool refused() const { return refused_; }
   // The limits a picture is held to; tests lower them.
   PictureCost limits = kPictureLimits;
+
+  // Whether the records carry the clip rectangle to the player, so that
+  // text, which the interpreter cannot cut, is cut there: record 43 before
+  // the first text record of another producer's picture and before each
+  // later one when the clip changed (the other records are cut by the
+  // interpreter already). The page picture writers do; outputs that only
+  // look at the elements' records need not.
+  virtual bool clipsInPlayer() const { return false; }
 
  protected:
   // The primitive operations behind the appends above, called only once
@@ -136,6 +187,9 @@ class DrawOutput : public PassOutput {
  private:
   // Adds `more` to the picture's cost; false, traced, when that passes a limit.
   bool charge(const PictureCost& more);
+  // Appends record 43 when the clip the player holds is not the current
+  // one; false when it cannot be appended.
+  bool syncClip();
 
   PictureCost cost_;
   bool refused_ = false;
@@ -149,6 +203,11 @@ class DrawOutput : public PassOutput {
   std::vector<TextPiece> textPieces_;
   TextPlacement textPlacement_;
   std::vector<char> textChars_;
+  std::unique_ptr<TileAssembly> tiles_;
+  std::optional<FigurePath> figure_;
+  const CgmState* state_ = nullptr;  // of the picture being built
+  bool clipSent_ = false;
+  std::optional<DevRect> sentClip_;
 };
 
 // The drawing output of a pass, or null when the pass builds no page

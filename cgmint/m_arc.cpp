@@ -51,6 +51,16 @@ ArcGeometry arcGeometry(const Matrix& t, DevPoint centre, const DevRect& rect, V
 // The record of an arc: 31 open (line pen); closed 33 filled (brush and
 // edge pen) or 32 outline (edge pen, only for a visible edge).
 int16_t appendArc(DrawOutput& d, CgmState& st, const ArcGeometry& g, bool closed, int16_t closeType) {
+  if (shapeAsPoints(d, st, g.rect)) {
+    // Cut by the clip rectangle or part of a figure: the line or polygon
+    // the arc approximates, a pie closed through the centre.
+    std::vector<DevPoint>& points = d.points();
+    points = ellipseArcPoints(g.rect, g.start, g.end);
+    if (!closed) return drawLine(d, st, points);
+    if (closeType == kPpClosePie)
+      points.push_back({(g.rect.left + g.rect.right) / 2, (g.rect.top + g.rect.bottom) / 2});
+    return drawPolygon(d, st, points);
+  }
   std::vector<uint8_t>& payload = d.payload();
   payload.clear();
   if (!closed) {

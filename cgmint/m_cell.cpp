@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cgmint/cellbits.h"
 #include "cgmint/clip.h"
 #include "cgmint/drawhandlers.h"
 #include "cgmint/limits.h"
@@ -27,65 +28,21 @@ constexpr const char* kModule = "cgmint\\m_cell";
 // player stretches it; below, it is resampled to the device size here.
 constexpr int64_t kStretchArea = 30000;
 
-// Reads the bits of one row, most significant first.
-class BitReader {
- public:
-  explicit BitReader(std::span<const uint8_t> data) : data_(data) {}
-  bool read(int bits, uint32_t& out) {
-    out = 0;
-    for (int i = 0; i < bits; ++i) {
-      if (bit_ / 8 >= data_.size()) return false;
-      out = (out << 1) | ((data_[bit_ / 8] >> (7 - bit_ % 8)) & 1u);
-      ++bit_;
-    }
-    return true;
-  }
-  // Rows start on a 16-bit boundary.
-  void alignRow() { bit_ = (bit_ + 15) / 16 * 16; }
-
- private:
-  std::span<const uint8_t> data_;
-  std::size_t bit_ = 0;
-};
-
-constexpr bool validPrecision(int32_t bits) {
-  return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
 }  // namespace
 
 int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t nx, int32_t ny, int32_t precision,
                     int16_t mode, std::vector<uint32_t>& out) {
   const bool direct = st.cur.colourSelection == 1;
   const int32_t bits = precision != 0 ? precision : direct ? st.prec.colour : st.prec.colourIndex;
-  if (!validPrecision(bits) || (mode != 0 && mode != 1)) return E_PREC_NOT_SUPPORTED;
+  if (!validCellPrecision(bits) || (mode != 0 && mode != 1)) return E_PREC_NOT_SUPPORTED;
   if (nx <= 0 || ny <= 0) return INVALID_PARAMETER;
   const uint64_t count = uint64_t(nx) * uint64_t(ny);
+  const CellColours colours(st, bits);
   // Packed cells must all be there before anything is sized by the count;
   // a run brings at least one cell in a few bits, which bounds runs too.
-  const uint64_t cellBits = uint64_t(bits) * (direct ? 3 : 1);
+  const uint64_t cellBits = uint64_t(colours.cellBits());
   if (count > uint64_t(kMaxCellBitmapPixels) || (mode == 1 && (cellBits * nx + 15) / 16 * 2 * ny > data.size()))
     return E_CELLS_SHORT;
-  const bool ownScale = direct && precision != 0 && precision != st.prec.colour;
-  const auto colourOf = [&](BitReader& r, uint32_t& colour) {
-    if (!direct) {
-      uint32_t index = 0;
-      if (!r.read(bits, index)) return false;
-      colour = tableEntry(st.cur, index).value();
-      return true;
-    }
-    uint32_t v[3];
-    for (uint32_t& component : v)
-      if (!r.read(bits, component)) return false;
-    if (!ownScale) {
-      colour = scaleDirectColour(v, st.prec.colour, st.mf.extent).value();
-      return true;
-    }
-    const double top = std::ldexp(1.0, bits) - 1.0;
-    const auto scale = [&](uint32_t x) { return static_cast<uint8_t>(std::lround(x * 255.0 / top)); };
-    colour = rgbValue(scale(v[0]), scale(v[1]), scale(v[2]));
-    return true;
-  };
   out.clear();
   out.reserve(static_cast<std::size_t>(count));
   BitReader r(data);
@@ -95,16 +52,37 @@ int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t n
       uint32_t colour = 0;
       uint32_t run = 1;
       if (mode == 0 && !r.read(st.prec.integer, run)) return E_CELLS_SHORT;
-      if (!colourOf(r, colour)) return E_CELLS_SHORT;
+      if (!colours.read(r, colour)) return E_CELLS_SHORT;
       // A run past the row's end is cut at it.
       const int32_t n = static_cast<int32_t>(std::min<uint32_t>(run, static_cast<uint32_t>(nx - filled)));
       out.insert(out.end(), static_cast<std::size_t>(n), colour);
       filled += n;
       if (run == 0 && mode == 0) return INVALID_PARAMETER;
     }
-    r.alignRow();
+    r.align(16);
   }
   return kReadOk;
+}
+
+int16_t drawColourCells(DrawOutput& d, const CgmState& st, const DevRect& rect, std::span<const uint32_t> colours,
+                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY, int64_t charged) {
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !overlaps(rect, *clip)) return kContinue;
+  const int32_t width = rect.right - rect.left;
+  const int32_t height = rect.bottom - rect.top;
+  const bool stretched = int64_t{width} * height > kStretchArea || d.printing();
+  const int32_t bitmapWidth = stretched ? nx : width;
+  const int32_t bitmapHeight = stretched ? ny : height;
+  const int64_t pixels = int64_t{bitmapWidth} * bitmapHeight;
+  if (pixels <= kMaxCellBitmapPixels && pixels > charged &&
+      !d.chargeCells(static_cast<int32_t>(pixels - charged), 1, 32))
+    return kFailure;
+  const ColourBitmap bitmap = SampleColourCells(colours, nx, ny, bitmapWidth, bitmapHeight, mirrorX, mirrorY);
+  if (bitmap.width == 0) {
+    traceError(kModule, __LINE__, E_WILL_IGNORE);
+    return kMalformed;
+  }
+  if (!d.appendColourCells(rect, bitmap)) return elementFailed(d, kModule, __LINE__);
+  return kContinue;
 }
 
 int16_t cellArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
@@ -139,23 +117,14 @@ int16_t cellArray(uint32_t length, const uint8_t* params, CgmState& st, PassOutp
   const std::span<const uint8_t> data(cellData, cellData ? cellBytes : 0);
 
   if (!isLibraryPage(st)) {
-    if (const std::optional<DevRect> clip = deviceClip(st); clip && !overlaps(rect, *clip)) return kContinue;
     std::vector<uint32_t> colours;
+    if (const std::optional<DevRect> clip = deviceClip(st); clip && !overlaps(rect, *clip)) return kContinue;
     const int16_t status = decodeCells(data, st, nx, ny, sizes[2], mode, colours);
     if (status != kReadOk) {
       traceError(kModule, __LINE__, status);
       return kMalformed;
     }
-    if (int64_t{bitmapWidth} * bitmapHeight <= kMaxCellBitmapPixels &&
-        !d->chargeCells(bitmapWidth, bitmapHeight, 32))
-      return kFailure;
-    const ColourBitmap bitmap = SampleColourCells(colours, nx, ny, bitmapWidth, bitmapHeight, mirrorX, mirrorY);
-    if (bitmap.width == 0) {
-      traceError(kModule, __LINE__, E_WILL_IGNORE);
-      return kMalformed;
-    }
-    if (!d->appendColourCells(rect, bitmap)) return elementFailed(*d, kModule, __LINE__);
-    return kContinue;
+    return drawColourCells(*d, st, rect, colours, nx, ny, mirrorX, mirrorY);
   }
 
   const CellArray cells{data, nx, ny};

@@ -2,9 +2,7 @@
 // ids 8, 22 to 26): POLYGON SET, HYPERBOLIC ARC, PARABOLIC ARC, the two
 // B-splines and POLYBEZIER. Each curve is flattened into a polyline fine
 // enough for the device; the page picture has no curve record of its own.
-//
-// Not handled yet: CONNECTING EDGE and the figures it joins (each primitive
-// of a figure is drawn on its own).
+// Inside a figure they add to its boundary (m_figure).
 #include <algorithm>
 #include <cmath>
 

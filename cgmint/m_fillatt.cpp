@@ -1,6 +1,7 @@
 // Fill and edge attributes and the colour table (class 5, ids 21 to 35).
 // None checks the state.
 #include "cgmint/attrutil.h"
+#include "cgmint/cellbits.h"
 
 namespace cgm {
 namespace {
@@ -62,6 +63,55 @@ int16_t hatchIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOut
 int16_t patternIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
   return storeIndexValue(length, params, st, out, AttrGroup::Fill, kModule, __LINE__,
                          [](PictureValues& pv, int16_t v) { pv.fill.pattern = v; });
+}
+
+int16_t patternTable(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  // A library page file's profile has no patterns: its pattern interiors
+  // stay solid.
+  if (isLibraryPage(st)) return kContinue;
+  Cursor c(params, length);
+  PatternEntry entry;
+  int32_t precision = 0;
+  if (readFailed(readIndex(c, st.prec.index, entry.index), kModule, __LINE__) ||
+      readFailed(readInteger(c, st.prec.integer, entry.nx), kModule, __LINE__) ||
+      readFailed(readInteger(c, st.prec.integer, entry.ny), kModule, __LINE__) ||
+      readFailed(readInteger(c, st.prec.integer, precision), kModule, __LINE__))
+    return kMalformed;
+  const int32_t bits = precision != 0 ? precision
+                       : st.cur.colourSelection == 1 ? st.prec.colour
+                                                      : st.prec.colourIndex;
+  if (entry.nx <= 0 || entry.ny <= 0 || int64_t{entry.nx} * entry.ny > kMaxPatternCells ||
+      !validCellPrecision(bits)) {
+    traceError(kModule, __LINE__, INVALID_PARAMETER);
+    return kMalformed;
+  }
+  // The colours are packed at the precision, without row padding.
+  const CellColours colours(st, bits);
+  const uint32_t rest = c.remaining();
+  BitReader r({c.take(rest), rest});
+  entry.colours.resize(std::size_t(entry.nx) * std::size_t(entry.ny));
+  for (ColourValue& colour : entry.colours) {
+    if (!colours.read(r, colour)) {
+      traceError(kModule, __LINE__, E_CELLS_SHORT);
+      return kMalformed;
+    }
+  }
+  setPicture(st, [&](PictureValues& pv) {
+    std::erase_if(pv.patterns, [&](const PatternEntry& e) { return e.index == entry.index; });
+    if (pv.patterns.size() < kMaxPatterns) pv.patterns.push_back(entry);
+  });
+  noteChanged(out, AttrGroup::Fill);
+  return kContinue;
+}
+
+int16_t patternSize(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  if (isLibraryPage(st)) return kContinue;
+  Cursor c(params, length);
+  VdcPoint size[2];
+  if (readFailed(readPoints(c, st.cur.vdcFormat, size), kModule, __LINE__)) return kMalformed;
+  setPicture(st, [&](PictureValues& pv) { std::copy(std::begin(size), std::end(size), pv.patternSize); });
+  noteChanged(out, AttrGroup::Fill);
+  return kContinue;
 }
 
 int16_t edgeBundleIndex(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {

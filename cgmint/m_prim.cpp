@@ -81,6 +81,8 @@ bool inside(const DevRect& clip, std::span<const DevPoint> points) {
   return b.left >= clip.left && b.right <= clip.right && b.top >= clip.top && b.bottom <= clip.bottom;
 }
 
+int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint);
+
 int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> points, bool disjoint,
                         const DevRect& clip) {
   std::vector<DevPoint> kept;
@@ -89,17 +91,43 @@ int16_t drawClippedLine(DrawOutput& d, CgmState& st, std::span<const DevPoint> p
       for (const std::vector<DevPoint>& piece : clipPolyline(points.subspan(i, 2), clip))
         kept.insert(kept.end(), piece.begin(), piece.end());
     }
-    return kept.empty() ? kContinue : drawLine(d, st, kept, true);
+    return kept.empty() ? kContinue : strokeLine(d, st, kept, true);
   }
   for (std::vector<DevPoint>& piece : clipPolyline(points, clip)) {
-    if (const int16_t status = drawLine(d, st, piece); status != kContinue) return status;
+    if (const int16_t status = strokeLine(d, st, piece, false); status != kContinue) return status;
   }
   return kContinue;
 }
 
-}  // namespace
+// A line inside a figure is a part of its boundary: its points go on the
+// figure's open path, and it is drawn with its line attributes after the
+// figure's fill. After CONNECTING EDGE an edge joins the path's end to the
+// line's start.
+void joinFigure(DrawOutput& d, const CgmState& st, std::span<const DevPoint> points) {
+  FigurePath& figure = *d.figure();
+  if (figure.connect && !figure.open.empty() && figure.open.back() != points.front() &&
+      st.cur.edge.visibility != 0)
+    figure.strokes.push_back({{figure.open.back(), points.front()}, true, st.cur.line, st.cur.edge});
+  figure.connect = false;
+  figure.add(points, false);
+  figure.strokes.push_back({{points.begin(), points.end()}, false, st.cur.line, st.cur.edge});
+}
 
-int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
+// A closed shape inside a figure adds its boundary to the figure, and its
+// visible edge to what is drawn after the figure's fill.
+int16_t outlineInFigure(DrawOutput& d, const CgmState& st, std::span<const DevPoint> points) {
+  FigurePath& figure = *d.figure();
+  figure.connect = false;
+  figure.add(points, true);
+  if (st.cur.edge.visibility != 0) {
+    std::vector<DevPoint> outline(points.begin(), points.end());
+    outline.push_back(points.front());
+    figure.strokes.push_back({std::move(outline), true, st.cur.line, st.cur.edge});
+  }
+  return kContinue;
+}
+
+int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
   if (points.empty()) return kContinue;
   if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
     // The pieces are inside: drawing them does not come back here.
@@ -117,6 +145,17 @@ int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, boo
   else
     done = appendPointRecords(d, kPpPolyline, pen, points, 0);
   return done ? kContinue : elementFailed(d, kModule, __LINE__);
+}
+
+}  // namespace
+
+int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
+  if (points.empty()) return kContinue;
+  if (d.figure() && !disjoint) {
+    joinFigure(d, st, points);
+    return kContinue;
+  }
+  return strokeLine(d, st, points, disjoint);
 }
 
 int16_t polyline(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
@@ -157,6 +196,7 @@ int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
 
 int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
   if (points.empty()) return kContinue;
+  if (d.figure()) return outlineInFigure(d, st, points);
   if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
     // The interior is cut to the clip rectangle; the edges are clipped as
     // lines, so that the cut shows no edge of its own.

@@ -1,5 +1,7 @@
 // Rectangles, circles and ellipses (class 4, ids 11, 12, 17): records that
-// the player draws with GDI's own shapes inside their rectangle.
+// the player draws with GDI's own shapes inside their rectangle, or, where
+// the clip rectangle cuts them or a figure takes them in, the polygons they
+// approximate.
 #include <algorithm>
 
 #include "cgmint/cgmmap.h"
@@ -23,6 +25,14 @@ int16_t outlineShape(DrawOutput& d, CgmState& st, uint8_t opcode, const DevRect&
   return kContinue;
 }
 
+// A circle or ellipse cut by the clip rectangle or in a figure: the polygon
+// it approximates.
+int16_t drawEllipsePoints(DrawOutput& d, CgmState& st, const DevRect& rect) {
+  std::vector<DevPoint>& points = d.points();
+  points = ellipsePoints(rect);
+  return drawPolygon(d, st, points);
+}
+
 }  // namespace
 
 int16_t rectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
@@ -32,14 +42,16 @@ int16_t rectangle(uint32_t length, const uint8_t* params, CgmState& st, PassOutp
   DevPoint corners[2];
   if (readFailed(readDevicePoints(c, st, corners), kModule, __LINE__)) return kMalformed;
   const DevRect rect = spanned(corners[0], corners[1]);
-  if (const std::optional<DevRect> clip = deviceClip(st)) {
-    if (!overlaps(rect, *clip)) return kContinue;
-    // Cut by the clip rectangle: drawn as the polygon it is, which clips.
-    if (rect.left < clip->left || rect.right > clip->right || rect.top < clip->top || rect.bottom > clip->bottom) {
-      std::vector<DevPoint>& points = d->points();
-      points = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
-      return drawPolygon(*d, st, points);
-    }
+  const std::optional<DevRect> clip = deviceClip(st);
+  if (clip && !overlaps(rect, *clip)) return kContinue;
+  const bool cut =
+      clip && (rect.left < clip->left || rect.right > clip->right || rect.top < clip->top || rect.bottom > clip->bottom);
+  // Cut by the clip rectangle, or a part of a figure's boundary: drawn as
+  // the polygon it is, which clips and joins the figure.
+  if (cut || d->figure()) {
+    std::vector<DevPoint>& points = d->points();
+    points = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    return drawPolygon(*d, st, points);
   }
   if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpRectangleFilled, rect, {}, kModule, __LINE__);
   if (st.cur.edge.visibility == 0) return kContinue;
@@ -61,6 +73,7 @@ int16_t circle(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&
   const DevPoint a = toDevice(st.map.transform, x - radius, y - radius);
   const DevPoint b = toDevice(st.map.transform, x + radius, y + radius);
   const DevRect rect = spanned(a, b);
+  if (shapeAsPoints(*d, st, rect)) return drawEllipsePoints(*d, st, rect);
   const int16_t style = st.cur.fill.interiorStyle;
   if ((st.cur.edge.visibility != 0 && style == 0) || style == 4)
     return outlineShape(*d, st, kPpCircleOutline, rect, __LINE__);
@@ -82,6 +95,7 @@ int16_t ellipse(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
     rect = {std::min(rect.left + inset, cx), std::min(rect.top + inset, cy), std::max(rect.right - inset, cx),
             std::max(rect.bottom - inset, cy)};
   }
+  if (shapeAsPoints(*d, st, rect)) return drawEllipsePoints(*d, st, rect);
   if (!interiorEmpty(st.cur.fill.interiorStyle)) return appendFilled(*d, st, kPpEllipseFilled, rect, {}, kModule, __LINE__);
   if (!visible) return kContinue;
   return outlineShape(*d, st, kPpEllipseOutline, rect, __LINE__);

@@ -15,6 +15,7 @@
 #include "cgmint/cgmscan.h"
 #include "cgmint/cgmsource.h"
 #include "cgmint/drawhandlers.h"
+#include "cgmint/nativecodec.h"
 #include "cgmint/recordout.h"
 #include "pagepict/ppfaces.h"
 #include "tools/fontmetrics/widthtable.h"
@@ -167,6 +168,7 @@ class NativeOutput : public cgm::RecordOutput {
     return addReferenceRecord(kPpCellArray, 0, 0, rect, buffer_.AddBitmap(std::move(cells)));
   }
   bool printing() const override { return false; }
+  cgm::TileDecoder* tileDecoder() override { return &decoder_; }
 
   bool passBegin(cgm::CgmState& st) override {
     FontSelect(fonts_, st);
@@ -195,6 +197,7 @@ class NativeOutput : public cgm::RecordOutput {
   PpBuffer& buffer_;
   DefinitionSlots& slots_;
   NativeFontTable& fonts_;
+  cgm::NativeTileDecoder decoder_;
 };
 
 // The page size in device units from the scanned size, limited to

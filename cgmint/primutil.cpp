@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cgmint/cgmmap.h"
+#include "cgmint/clip.h"
 
 namespace cgm {
 
@@ -83,6 +84,57 @@ DevRect ellipseBounds(DevPoint c, DevPoint u, DevPoint v) {
   const auto rx = static_cast<int32_t>(std::lround(std::min(std::sqrt(ux * ux + vx * vx), 65534.0)));
   const auto ry = static_cast<int32_t>(std::lround(std::min(std::sqrt(uy * uy + vy * vy), 65534.0)));
   return {c.x - rx, c.y - ry, c.x + rx, c.y + ry};
+}
+
+bool shapeAsPoints(DrawOutput& d, const CgmState& st, const DevRect& bounds) {
+  if (isLibraryPage(st)) return false;
+  if (d.figure()) return true;
+  const std::optional<DevRect> clip = deviceClip(st);
+  return clip && (bounds.left < clip->left || bounds.right > clip->right || bounds.top < clip->top ||
+                  bounds.bottom > clip->bottom);
+}
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+// Points along the ellipse of `rect` from angle `from` through `sweep`
+// radians, counterclockwise on the screen (y grows downwards); enough that
+// a chord is a few device units.
+std::vector<DevPoint> alongEllipse(const DevRect& rect, double from, double sweep) {
+  const double cx = (rect.left + double(rect.right)) / 2, cy = (rect.top + double(rect.bottom)) / 2;
+  const double rx = (double(rect.right) - rect.left) / 2, ry = (double(rect.bottom) - rect.top) / 2;
+  const double length = std::abs(sweep) * std::max(rx, ry);
+  const int n = static_cast<int>(std::clamp(std::ceil(length / 3), 8.0, 720.0));
+  std::vector<DevPoint> out;
+  out.reserve(std::size_t(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    const double a = from + sweep * i / n;
+    const DevPoint p{static_cast<int32_t>(std::lround(cx + rx * std::cos(a))),
+                     static_cast<int32_t>(std::lround(cy - ry * std::sin(a)))};
+    if (out.empty() || !(out.back() == p)) out.push_back(p);
+  }
+  return out;
+}
+
+double screenAngle(const DevRect& rect, DevPoint p) {
+  const double cx = (rect.left + double(rect.right)) / 2, cy = (rect.top + double(rect.bottom)) / 2;
+  return std::atan2(-(p.y - cy), p.x - cx);
+}
+
+}  // namespace
+
+std::vector<DevPoint> ellipsePoints(const DevRect& rect) {
+  std::vector<DevPoint> points = alongEllipse(rect, 0, kTau);
+  if (points.size() > 1 && points.front() == points.back()) points.pop_back();
+  return points;
+}
+
+std::vector<DevPoint> ellipseArcPoints(const DevRect& rect, DevPoint start, DevPoint end) {
+  const double from = screenAngle(rect, start);
+  double sweep = screenAngle(rect, end) - from;
+  while (sweep <= 0) sweep += kTau;
+  return alongEllipse(rect, from, sweep);
 }
 
 }  // namespace cgm

@@ -56,6 +56,28 @@ int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points);
 int16_t decodeCells(std::span<const uint8_t> data, const CgmState& st, int32_t nx, int32_t ny, int32_t precision,
                     int16_t mode, std::vector<uint32_t>& out);
 
+// Draws nx x ny colours (row by row) into the device rectangle `rect` as a
+// colour cell array (record 17): left out when wholly outside the clip
+// rectangle, resampled to the device size when it is small, the first cell
+// at the right or bottom edge when mirrored. The bitmap is charged to the
+// picture beyond the `charged` pixels its cells were charged already;
+// kFailure past the picture's cell limits.
+int16_t drawColourCells(DrawOutput& d, const CgmState& st, const DevRect& rect, std::span<const uint32_t> colours,
+                        int32_t nx, int32_t ny, bool mirrorX, bool mirrorY, int64_t charged = 0);
+
+// Whether a shape the player would draw inside `bounds` (circles, ellipses,
+// arcs) is drawn as the polygon or line it approximates instead: in other
+// metafiles than library page files, when it crosses the clip rectangle,
+// which cuts polygons and lines only, or belongs to a figure's boundary.
+bool shapeAsPoints(DrawOutput& d, const CgmState& st, const DevRect& bounds);
+
+// The device points of the ellipse inscribed in `rect`, whole, or from the
+// ray through `start` counterclockwise on the screen to the ray through
+// `end` as the player draws an arc (the whole ellipse when both rays are
+// the same).
+std::vector<DevPoint> ellipsePoints(const DevRect& rect);
+std::vector<DevPoint> ellipseArcPoints(const DevRect& rect, DevPoint start, DevPoint end);
+
 // Interior styles that draw no interior.
 constexpr bool interiorEmpty(int16_t style) { return style == 0 || style == 4; }
 

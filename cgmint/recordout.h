@@ -26,6 +26,7 @@ class RecordOutput : public DrawOutput {
   void background(const CgmState& st) override;
   bool pictureEnd(CgmState&) override;
   void noteLineWidth(int16_t width) override { sink_.NoteLineWidth(width); }
+  bool clipsInPlayer() const override { return true; }
   void placeText(uint8_t opcode, const TextPiece& piece, std::optional<TextRotation> rotation) override;
 
  protected:

@@ -2,7 +2,7 @@
 // small metafiles that reach every handler of classes 0 to 3, partitions,
 // long forms and the defaults replacement, the curves, polygon sets and
 // arcs, cell arrays in colour, structure elements and several metafiles in
-// one file.
+// one file, tile arrays, figures and pattern fills.
 #include <cstdio>
 #include <fstream>
 #include <span>
@@ -95,5 +95,39 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> trailer = cells.take();
   trailer.insert(trailer.end(), {0, 0, 'E', 'N', 'D'});
   save(dir, "cells.cgm", trailer);
+
+  // A tile array of four tiles: packed cells, a bitonal tile in runs, a
+  // JPEG and a CCITT tile (the fuzzer's decoder stands in for the system's).
+  cgmw::Writer tiles = opening();
+  tiles.beginPicture("1").vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  cgmw::TileArray array;
+  array.position = {10, 90};
+  array.tiles[0] = array.tiles[1] = 2;
+  array.cellsPerTile[0] = array.cellsPerTile[1] = 4;
+  array.cellSize[0] = array.cellSize[1] = 5.0;
+  tiles.beginTileArray(array);
+  tiles.tile(5, 0, 8, {}, std::vector<uint8_t>(16, 2));
+  const std::vector<uint8_t> runCount = {0, 6, 0, 1, 0, 8};
+  tiles.bitonalTile(6, 8, cgmw::Colour::index(0), cgmw::Colour::index(1), runCount,
+                    std::vector<uint8_t>{0x02, 0x81, 0x00, 0x02, 0x81, 0x00, 0x04, 0x80, 0x00, 0x04, 0x00, 0x00});
+  tiles.tile(7, 0, 8, {}, std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9, 3, 3});
+  tiles.bitonalTile(2, 0, cgmw::Colour::index(0), cgmw::Colour::index(1), {}, std::vector<uint8_t>{0x00, 0x10, 4, 4});
+  tiles.endTileArray().endPicture().endMetafile();
+  save(dir, "tiles.cgm", tiles.bytes());
+
+  // A figure of a rectangle with a circle as its hole and a region of lines
+  // joined by a connecting edge, filled with a pattern, and an arc and text
+  // cut by the clip rectangle.
+  cgmw::Writer figures = opening();
+  figures.beginPicture("1").vdcExtent({0, 0}, {400, 400}).beginPictureBody();
+  const cgmw::Colour pattern[] = {cgmw::Colour::index(2), cgmw::Colour::index(3), cgmw::Colour::index(4),
+                                  cgmw::Colour::index(5)};
+  figures.patternTable(1, 2, 2, 0, pattern).patternSize(0, 20, 20, 0).interiorStyle(2).patternIndex(1);
+  figures.edgeVisibility(1).beginFigure().rectangle({10, 10}, {200, 200}).circle({100, 100}, 40);
+  figures.element(3, 10).polyline({{250, 10}, {390, 10}}).connectingEdge().polyline({{390, 100}, {250, 100}});
+  figures.endFigure().interiorStyle(3).hatchIndex(3).clipRectangle({0, 0}, {300, 300});
+  figures.circularArcCentreClose({300, 300}, {1, 0}, {0, 1}, 80, 0).text({250, 250}, true, "CLIPPED");
+  figures.endPicture().endMetafile();
+  save(dir, "figures.cgm", figures.bytes());
   return 0;
 }

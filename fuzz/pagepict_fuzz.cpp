@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (record[0]) {
       case kPpHeader: (void)PpDecodeHeader(record); break;
       case kPpBrushDef: (void)PpDecodeBrushDef(record); break;
+      case kPpPatternDef: (void)PpDecodePatternDef(record); break;
+      case kPpClip: (void)PpDecodeClipDef(record); break;
       case kPpLinePenDef:
       case kPpEdgePenDef: (void)PpDecodePenDef(record); break;
       case kPpMarkerDef: (void)PpDecodeMarkerDef(record); break;

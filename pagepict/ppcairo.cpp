@@ -96,6 +96,7 @@ class Player {
   PpPenDef lineDef_{0, 1, 0};
   PpPenDef edgeDef_{0, 1, 0};
   PpBrushDef brushDef_{1, 0, 0};
+  PpPatternDef patternDef_;
   PpMarkerDef markerDef_{3, 1, 0};
   std::array<uint8_t, 80> textDef_{};
   uint32_t background_ = 0xFFFFFF;
@@ -140,26 +141,35 @@ void Player::Stroke(const PpPenDef& pen) {
 
 void Player::Fill(const PpBrushDef& brush) {
   if (brush.style == kBrushHollow) return;
-  if (brush.style != kBrushHatched) {
+  if (brush.style != kBrushHatched && brush.style != kBrushPattern) {
     SetColour(cr_, brush.colour);
     cairo_fill_preserve(cr_);
     return;
   }
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  // Hatches and patterns are tiles of device pixels repeated from the
+  // device origin, as GDI lays its brushes.
+  const bool hatched = brush.style == kBrushHatched;
+  const int width = hatched ? 8 : patternDef_.width, height = hatched ? 8 : patternDef_.height;
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   const auto argb = [](uint32_t c) { return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); };
   const auto* rows = kHatches[std::clamp<int>(brush.hatch, 0, 5)];
   cairo_surface_flush(tile);
   unsigned char* data = cairo_image_surface_get_data(tile);
   const int stride = cairo_image_surface_get_stride(tile);
-  for (int y = 0; y < 8; ++y) {
+  for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < 8; ++x) row[x] = (rows[y] >> (7 - x)) & 1 ? argb(brush.colour) : argb(background_);
+    for (int x = 0; x < width; ++x) {
+      if (hatched)
+        row[x] = (rows[y] >> (7 - x)) & 1 ? argb(brush.colour) : argb(background_);
+      else
+        row[x] = argb(patternDef_.colours[static_cast<std::size_t>(y * width + x)]);
+    }
   }
   cairo_surface_mark_dirty(tile);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  // Hatches line up with the device's pixels, whatever the path.
+  // The tiles line up with the device's pixels, whatever the path.
   cairo_matrix_t at;
   cairo_matrix_init_translate(&at, 0.5, 0.5);
   cairo_pattern_set_matrix(pattern, &at);
@@ -524,6 +534,23 @@ void Player::Play(std::span<const uint8_t> record) {
       break;
     case kPpBrushDef:
       brushDef_ = PpDecodeBrushDef(record);
+      break;
+    case kPpClip: {
+      // Each clip record replaces the one before. Coordinates name pixels,
+      // whose centres lie half a unit in; the edges are included.
+      cairo_reset_clip(cr_);
+      const PpClipDef clip = PpDecodeClipDef(record);
+      if (clip.on) {
+        cairo_rectangle(cr_, clip.rect.left - 0.5, clip.rect.top - 0.5, clip.rect.right - clip.rect.left + 1.0,
+                        clip.rect.bottom - clip.rect.top + 1.0);
+        cairo_clip(cr_);
+      }
+      break;
+    }
+    case kPpPatternDef:
+      patternDef_ = PpDecodePatternDef(record);
+      // A record without a pattern leaves a hollow brush.
+      brushDef_ = {patternDef_.width > 0 ? kBrushPattern : kBrushHollow, 0, 0};
       break;
     case kPpLinePenDef:
       lineDef_ = PpDecodePenDef(record);

@@ -260,6 +260,8 @@ constexpr PpPlayerTable MakeDefaultTable() {
   t[kPpPolygonInline] = PolygonInline;
   t[kPpHeader] = PpPlayHeader;
   t[kPpBrushDef] = t[kPpTextDef] = t[kPpLinePenDef] = t[kPpEdgePenDef] = t[kPpMarkerDef] = PpPlayDefinition;
+  t[kPpPatternDef] = PpPlayDefinition;
+  t[kPpClip] = PpPlayClip;
   return t;
 }
 

@@ -56,6 +56,8 @@ const std::array<PpRecordLayout, kPpOpcodeCount> kPpLayouts = {
     Fixed(12),                                // 39 edge pen definition
     Fixed(10),                                // 40 marker definition
     Fixed(kPpContinueSize),                   // 41 continuation
+    Variable(16),                             // 42 pattern definition
+    Fixed(12),                                // 43 clip
 };
 // clang-format on
 
@@ -122,8 +124,8 @@ std::size_t PpRecordSizeAt(std::span<const uint8_t> block, std::size_t offset) {
 }
 
 std::size_t PpPayloadOffset(uint8_t opcode) {
-  if (opcode >= kPpFirstDefinition) return 2;
   if (opcode < kPpOpcodeCount && kPpLayouts[opcode].kind == PpSizeKind::kVariable) return kPpLengthOffset + 2;
+  if (opcode >= kPpFirstDefinition) return 2;
   return kPpCommonSize;
 }
 
@@ -206,6 +208,40 @@ std::array<uint8_t, 8> PpEncodeMarkerDef(const PpMarkerDef& def) {
   PpPut16(out, 2, static_cast<uint16_t>(def.size));
   PpPut32(out, 4, def.colour);
   return out;
+}
+
+std::array<uint8_t, 10> PpEncodeClipDef(const PpClipDef& def) {
+  std::array<uint8_t, 10> out{};
+  PpPut16(out, 0, def.on ? 1 : 0);
+  PpPutRect(out, 2, def.rect);
+  return out;
+}
+
+PpClipDef PpDecodeClipDef(std::span<const uint8_t> record) {
+  if (record.size() < 12) return {};
+  return {PpGetI16(record, 2) != 0, PpGetRect(record, 4)};
+}
+
+std::vector<uint8_t> PpEncodePatternDef(const PpPatternDef& def) {
+  std::vector<uint8_t> out(4 + 4 * def.colours.size());
+  PpPut16(out, 0, static_cast<uint16_t>(def.width));
+  PpPut16(out, 2, static_cast<uint16_t>(def.height));
+  for (std::size_t i = 0; i < def.colours.size(); ++i) PpPut32(out, 4 + 4 * i, def.colours[i]);
+  return out;
+}
+
+PpPatternDef PpDecodePatternDef(std::span<const uint8_t> record) {
+  PpPatternDef def;
+  if (record.size() < 16) return def;
+  const int16_t width = PpGetI16(record, 12), height = PpGetI16(record, 14);
+  if (width <= 0 || height <= 0 || width > kPpMaxPatternSide || height > kPpMaxPatternSide ||
+      16 + 4 * std::size_t(width) * std::size_t(height) > record.size())
+    return def;
+  def.width = width;
+  def.height = height;
+  def.colours.resize(std::size_t(width) * std::size_t(height));
+  for (std::size_t i = 0; i < def.colours.size(); ++i) def.colours[i] = PpGet32(record, 16 + 4 * i);
+  return def;
 }
 
 PpBrushDef PpDecodeBrushDef(std::span<const uint8_t> record) {

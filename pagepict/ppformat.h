@@ -29,6 +29,9 @@
 //   36 brush definition      2 style, 4 colour, 8 hatch
 //   38, 39 pen definition    2 style, 4 width, 6 colour
 //   40 marker definition     2 type, 4 size, 6 colour
+//   42 pattern definition    10 length, 12 width, 14 height, colours
+//                            (0x00BBGGRR, uint32) from 16, row by row
+//   43 clip                  2 on (0 or 1), 4 rectangle (edges included)
 #pragma once
 
 #include <array>
@@ -69,8 +72,10 @@ enum PpOpcode : uint8_t {
   kPpEdgePenDef = 39,
   kPpMarkerDef = 40,
   kPpContinue = 41,
+  kPpPatternDef = 42,
+  kPpClip = 43,
 };
-constexpr int kPpOpcodeCount = 42;
+constexpr int kPpOpcodeCount = 44;
 // Opcodes from here on are definition records: no rectangle, always played.
 constexpr int kPpFirstDefinition = 36;
 
@@ -227,6 +232,31 @@ void PpEncodeHeader(const PpHeader& header, std::span<uint8_t> record);
 
 // Payloads of the definition records (the bytes after opcode and slot).
 std::array<uint8_t, 8> PpEncodeBrushDef(const PpBrushDef& def);
+
+// The pattern of a pattern brush (other producers' metafiles): device
+// pixels, at most kPpMaxPatternSide a side, repeated from the device origin.
+// It becomes the brush of slot 0 as a brush definition does.
+constexpr int kPpMaxPatternSide = 96;
+struct PpPatternDef {
+  int16_t width = 0;
+  int16_t height = 0;
+  std::vector<uint32_t> colours;  // 0x00BBGGRR, rows top down
+  friend bool operator==(const PpPatternDef&, const PpPatternDef&) = default;
+};
+// Record 43: the records after it are clipped to the rectangle, or not
+// clipped (other producers' metafiles; a library page never clips).
+struct PpClipDef {
+  bool on = false;
+  PpRect rect{};
+  friend bool operator==(const PpClipDef&, const PpClipDef&) = default;
+};
+std::array<uint8_t, 10> PpEncodeClipDef(const PpClipDef& def);
+PpClipDef PpDecodeClipDef(std::span<const uint8_t> record);
+
+// The payload of record 42 (from its width on).
+std::vector<uint8_t> PpEncodePatternDef(const PpPatternDef& def);
+// An empty pattern (width 0) when the record does not hold one.
+PpPatternDef PpDecodePatternDef(std::span<const uint8_t> record);
 std::array<uint8_t, 10> PpEncodePenDef(const PpPenDef& def);
 std::array<uint8_t, 8> PpEncodeMarkerDef(const PpMarkerDef& def);
 PpBrushDef PpDecodeBrushDef(std::span<const uint8_t> record);

@@ -34,6 +34,12 @@ void PaintStrips(HDC dc, const PpRect& picture, const RECT& clip) {
 // Deselects and deletes what the play created.
 void Finish(PpPlayer& p) {
   HDC dc = p.target.dc;
+  if (p.clipSaved) {
+    SelectClipRgn(dc, p.hadClip ? p.savedClip : nullptr);
+    if (p.savedClip) DeleteObject(p.savedClip);
+    p.savedClip = nullptr;
+    p.clipSaved = false;
+  }
   SelectObject(dc, GetStockObject(NULL_PEN));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   if (p.font0) SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
@@ -95,7 +101,9 @@ bool PpSelectBrush(PpPlayer& p, int slot) {
   HBRUSH brush = nullptr;
   if (slot == 0) {
     if (p.brush0Stale || !p.brush0) {
-      if (!ReplaceZero(p.target.dc, p.brush0, p.brush0Stale, CreateBrushFromDef(p.brushDef))) return false;
+      HBRUSH made = p.brushDef.style == kBrushPattern ? CreatePatternBrushFromDef(p.patternDef)
+                                                      : CreateBrushFromDef(p.brushDef);
+      if (!ReplaceZero(p.target.dc, p.brush0, p.brush0Stale, made)) return false;
       p.selectedBrush = 0;
       return true;
     }
@@ -146,10 +154,32 @@ int PpPlayEnd(PpPlayer& p, std::span<const uint8_t> /*record*/) {
   return 1;
 }
 
+int PpPlayClip(PpPlayer& p, std::span<const uint8_t> record) {
+  HDC dc = p.target.dc;
+  if (!p.clipSaved) {
+    p.savedClip = CreateRectRgn(0, 0, 0, 0);
+    p.hadClip = p.savedClip && GetClipRgn(dc, p.savedClip) == 1;
+    p.clipSaved = true;
+  }
+  // Each clip record replaces the one before: back to the caller's clip,
+  // then cut to the rectangle (in logical units; its edges are included).
+  SelectClipRgn(dc, p.hadClip ? p.savedClip : nullptr);
+  const PpClipDef clip = PpDecodeClipDef(record);
+  if (clip.on) IntersectClipRect(dc, clip.rect.left, clip.rect.top, clip.rect.right + 1, clip.rect.bottom + 1);
+  return 0;
+}
+
 int PpPlayDefinition(PpPlayer& p, std::span<const uint8_t> record) {
   switch (record[0]) {
     case kPpBrushDef:
       p.brushDef = PpDecodeBrushDef(record);
+      p.brush0Stale = true;
+      if (p.selectedBrush == 0) p.selectedBrush = PpPlayer::kNone;
+      break;
+    case kPpPatternDef:
+      p.patternDef = PpDecodePatternDef(record);
+      // A record without a pattern leaves a hollow brush.
+      p.brushDef = {p.patternDef.width > 0 ? kBrushPattern : kBrushHollow, 0, 0};
       p.brush0Stale = true;
       if (p.selectedBrush == 0) p.selectedBrush = PpPlayer::kNone;
       break;

@@ -60,6 +60,13 @@ struct PpPlayer {
   PpPenDef lineDef{0, 1, 0};
   PpPenDef edgeDef{0, 1, 0};
   PpBrushDef brushDef{1, 0, 0};
+  PpPatternDef patternDef;  // of a pattern brush definition
+  // The clip region the device context had before the first clip record
+  // (none when `hadClip` is false), put back by every clip record and at
+  // the end of the play.
+  HRGN savedClip = nullptr;
+  bool clipSaved = false;
+  bool hadClip = false;
   PpMarkerDef markerDef{3, 1, 0};
   std::array<uint8_t, 80> textDef{};
   HFONT font0 = nullptr;  // made from textDef
@@ -113,3 +120,4 @@ std::span<const POINT> PpRecordPoints(PpPlayer& player, std::span<const uint8_t>
 int PpPlayHeader(PpPlayer& player, std::span<const uint8_t> record);
 int PpPlayEnd(PpPlayer& player, std::span<const uint8_t> record);
 int PpPlayDefinition(PpPlayer& player, std::span<const uint8_t> record);
+int PpPlayClip(PpPlayer& player, std::span<const uint8_t> record);

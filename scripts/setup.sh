@@ -14,6 +14,7 @@ PACKAGES="
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev libxml2-utils
+  libjpeg-dev libtiff-dev
   clang libclang-rt-14-dev
   wine wine64
   xvfb x11-utils xdotool imagemagick

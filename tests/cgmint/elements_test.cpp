@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <numbers>
 
 #include "cgmint/cgmscan.h"
@@ -471,6 +472,84 @@ TEST(Clipping, OtherMetafilesClipToTheClipRectangle) {
     const Appended& marks = r.out.records.back();
     ASSERT_EQ(marks.opcode, kPpPolymarker);
     EXPECT_EQ(marks.points().size(), cut ? 1u : 2u);
+  }
+}
+
+TEST(Clipping, CirclesEllipsesAndArcsCrossingTheClipRectangleAreCut) {
+  // Each shape is centred on the clip rectangle's right edge (x = 300 on the
+  // device): its records may not reach beyond it. Inside the rectangle the
+  // player's own shape records stay.
+  struct Case {
+    const char* name;
+    std::function<void(cgmw::Writer&, cgmw::Point)> draw;
+    uint8_t whole;  // the record of the shape inside
+  };
+  const Case cases[] = {
+      {"circle", [](cgmw::Writer& w, cgmw::Point c) { w.circle(c, 50); }, kPpCircleFilled},
+      {"ellipse", [](cgmw::Writer& w, cgmw::Point c) { w.ellipse(c, {c.x + 50, c.y}, {c.x, c.y + 30}); },
+       kPpEllipseFilled},
+      {"arc", [](cgmw::Writer& w, cgmw::Point c) { w.circularArcCentre(c, {0, 1}, {0, -1}, 50); }, kPpArc},
+      {"pie", [](cgmw::Writer& w, cgmw::Point c) { w.circularArcCentreClose(c, {0, 1}, {0, -1}, 50, 0); },
+       kPpClosedArcFilled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) {
+      w.clipRectangle(vdc(100, 100), vdc(300, 300));
+      w.interiorStyle(1);
+      w.edgeVisibility(1);
+      c.draw(w, vdc(300, 200));
+      c.draw(w, vdc(200, 200));
+    });
+    ASSERT_EQ(r.result, 0);
+    ASSERT_GE(r.out.records.size(), 2u);
+    for (std::size_t i = 0; i + 1 < r.out.records.size(); ++i) {
+      const Appended& a = r.out.records[i];
+      EXPECT_NE(a.opcode, c.whole);
+      for (const PpPoint& p : a.points()) EXPECT_LE(p.x, 300);
+      EXPECT_LE(a.rect.right, 301);
+    }
+    EXPECT_EQ(r.out.records.back().opcode, c.whole);
+  }
+}
+
+TEST(Clipping, PagePicturesCarryTheClipRectangleToThePlayerForOtherMetafilesOnly) {
+  // A writer of page pictures: text, which the interpreter cannot cut, is
+  // cut by the player, which the clip records before text tell where.
+  struct PageOutput : cgmtest::RecordingOutput {
+    bool clipsInPlayer() const override { return true; }
+  };
+  for (const bool library : {false, true}) {
+    SCOPED_TRACE(library);
+    PageOutput out;
+    cgm::CgmState st = cgmtest::freshState();
+    st.pageEscape = library;
+    cgmw::Writer w = cgmtest::pictureStart();
+    w.text(vdc(100, 100), true, "AB");
+    w.clipRectangle(vdc(0, 0), vdc(200, 200));
+    w.text(vdc(100, 150), true, "CD");
+    w.clipIndicator(0);
+    w.text(vdc(100, 180), true, "EF");
+    ASSERT_EQ(cgmtest::runPicture(w, st, out), 0);
+    std::vector<cgmtest::Appended> clips;
+    std::copy_if(out.records.begin(), out.records.end(), std::back_inserter(clips),
+                 [](const Appended& a) { return a.opcode == kPpClip; });
+    if (library) {
+      EXPECT_TRUE(clips.empty());
+      continue;
+    }
+    // The VDC extent, the clip rectangle, then none; each before its text.
+    ASSERT_EQ(clips.size(), 3u);
+    std::vector<PpClipDef> defs;
+    for (const Appended& a : clips) {
+      std::vector<uint8_t> record = {kPpClip, 0};
+      record.insert(record.end(), a.payload.begin(), a.payload.end());
+      defs.push_back(PpDecodeClipDef(record));
+    }
+    EXPECT_EQ(defs[0], (PpClipDef{true, {0, 0, 800, 800}}));
+    EXPECT_EQ(defs[1], (PpClipDef{true, {0, 0, 200, 200}}));
+    EXPECT_EQ(defs[2], PpClipDef{});
+    EXPECT_EQ(out.records.front().opcode, kPpClip);
   }
 }
 

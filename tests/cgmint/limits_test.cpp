@@ -59,9 +59,14 @@ TEST(PictureLimits, ShapesAtTheEndsOfThirtyTwoBitVdcStayOnTheirSide) {
       EXPECT_LE(rect.top, rect.bottom);
     }
   }
-  // A far corner that no longer wraps lands beyond the right of the page.
-  const Drawn r = drawWide([](cgmw::Writer& w) { w.circle({kFar, 400}, INT32_MAX); });
+  // A far corner that no longer wraps lands beyond the right of the page
+  // (with clipping off: clipped, the circle would be cut at the extent).
+  const Drawn r = drawWide([](cgmw::Writer& w) {
+    w.clipIndicator(0);
+    w.circle({kFar, 400}, INT32_MAX);
+  });
   ASSERT_EQ(r.result, 0);
+  ASSERT_FALSE(r.out.records.empty());
   EXPECT_GT(r.out.records.back().rect.right, 800);
 }
 

@@ -392,6 +392,52 @@ TEST_F(CgmRender, DrawnPicturesThatLeaveElementsOutExitWithThree) {
   EXPECT_EQ(second.status, 0u);
 }
 
+// Tiles decoded by Windows Imaging Component (a PNG, and CCITT T.4 data
+// through its TIFF decoder) and a pattern interior through a GDI pattern
+// brush, each covering its picture: the first pixel shows each was drawn.
+TEST_F(CgmRender, DrawsImageTilesAndPatternInteriors) {
+  const std::vector<uint8_t> png = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00,
+      0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0xF8, 0xCF, 0x00, 0x42, 0x10, 0x0A, 0x00, 0x1B, 0xF2,
+      0x03, 0xFD, 0x6D, 0x54, 0xB8, 0xC7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  // Two rows of an end of line, white 0, black 4, white 4.
+  const std::vector<uint8_t> t4 = {0x00, 0x13, 0x57, 0x60, 0x02, 0x6A, 0xEC};
+  cgmw::Writer w;
+  w.beginMetafile("TILES").metafileVersion(3);
+  const auto picture = [&](const char* name, int cellsX, int cellsY) {
+    w.beginPicture(name).vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+    cgmw::TileArray array;
+    array.position = {0, 100};
+    array.cellsPerTile[0] = cellsX;
+    array.cellsPerTile[1] = cellsY;
+    array.cellSize[0] = 100.0 / cellsX;
+    array.cellSize[1] = 100.0 / cellsY;
+    w.beginTileArray(array);
+  };
+  picture("PNG", 2, 2);
+  w.tile(9, 0, 8, {}, png).endTileArray().endPicture();
+  picture("CCITT", 8, 2);
+  w.bitonalTile(3, 0, cgmw::Colour::index(0), cgmw::Colour::index(2), {}, t4).endTileArray().endPicture();
+  w.beginPicture("PATTERN").vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  const cgmw::Colour cells[] = {cgmw::Colour::index(2), cgmw::Colour::index(3), cgmw::Colour::index(3),
+                                cgmw::Colour::index(2)};
+  w.patternTable(1, 2, 2, 0, cells).patternSize(0, 10, 10, 0).interiorStyle(2).patternIndex(1);
+  w.rectangle({0, 0}, {100, 100}).endPicture();
+  w.endMetafile();
+  const std::string file = dir + "tiles.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "t") + " --width 100 --warnings", dir);
+  EXPECT_EQ(run.status, 0u) << run.err;
+  const uint32_t expected[] = {0x00FF00, 0xFF0000, 0xFF0000};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const Png p = ReadPng(dir + "t-" + std::to_string(n) + ".png");
+    ASSERT_TRUE(p.valid);
+    EXPECT_EQ(p.first, expected[n - 1]);
+  }
+}
+
 // Every corpus file is drawn (a valid PNG of the page size per picture) or
 // refused with status 2 and a message naming it, whole or for the pictures
 // the interpreter cannot build; nothing else, and never a crash or a hang.

@@ -270,6 +270,102 @@ TEST_F(NativeRender, CapitalsAreAsTallAsTheCharacterHeight) {
   }
 }
 
+// A PNG file of width x height pixels in one colour, made with Cairo.
+std::vector<uint8_t> OneColourPng(int width, int height, double r, double g, double b) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::vector<uint8_t> png;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<uint8_t>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(s);
+  return png;
+}
+
+TEST_F(NativeRender, TileImagesAreDecodedByTheSystemLibraries) {
+  // Two tiles of 8 x 2 cells side by side: a green PNG, and a bitonal tile
+  // in CCITT T.4 (one-dimensional, each row an end of line and white 2,
+  // black 4, white 2) whose foreground is red.
+  const uint8_t t4[] = {0x00, 0x17, 0x6E, 0x00, 0x2E, 0xDC};
+  cgmw::Writer w;
+  w.beginMetafile("TILES").metafileVersion(3);
+  w.beginPicture("1").vdcExtent({0, 0}, {160, 20}).beginPictureBody();
+  cgmw::TileArray array;
+  array.position = {0, 20};
+  array.tiles[0] = 2;
+  array.cellsPerTile[0] = 8;
+  array.cellsPerTile[1] = 2;
+  array.cellSize[0] = array.cellSize[1] = 10.0;
+  w.beginTileArray(array);
+  w.tile(9, 0, 8, {}, OneColourPng(8, 2, 0, 1, 0));
+  w.bitonalTile(3, 0, cgmw::Colour::index(0), cgmw::Colour::index(2), {}, t4);
+  w.endTileArray().endPicture().endMetafile();
+  const std::string file = dir + "/tiles.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/t") + " --width 400 --warnings", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pixels px = ReadPng(dir + "/t-1.png");
+  ASSERT_EQ(px.width, 400);
+  // Half the picture green; of the other half, the middle half red.
+  EXPECT_NEAR(px.Count(0x00FF00), px.width * px.height / 2, px.width * px.height / 20);
+  EXPECT_NEAR(px.Count(0xFF0000), px.width * px.height / 4, px.width * px.height / 20);
+}
+
+TEST_F(NativeRender, PatternInteriorsDrawTheirPattern) {
+  // A red and green checkerboard pattern over the whole picture.
+  cgmw::Writer w;
+  w.beginMetafile("PATTERN").metafileVersion(3);
+  w.beginPicture("1").vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  const cgmw::Colour cells[] = {cgmw::Colour::index(2), cgmw::Colour::index(3), cgmw::Colour::index(3),
+                                cgmw::Colour::index(2)};
+  w.patternTable(1, 2, 2, 0, cells).patternSize(0, 10, 10, 0);
+  w.interiorStyle(2).patternIndex(1);
+  w.rectangle({0, 0}, {100, 100});
+  w.endPicture().endMetafile();
+  const std::string file = dir + "/pattern.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/p") + " --width 200", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pixels px = ReadPng(dir + "/p-1.png");
+  ASSERT_EQ(px.width, 200);
+  EXPECT_NEAR(px.Count(0xFF0000), px.width * px.height / 2, px.width * px.height / 10);
+  EXPECT_NEAR(px.Count(0x00FF00), px.width * px.height / 2, px.width * px.height / 10);
+}
+
+TEST_F(NativeRender, TextCrossingTheClipRectangleIsCut) {
+  // Red text across the whole width, clipped to the left half.
+  cgmw::Writer w;
+  w.beginMetafile("CLIP").metafileVersion(3);
+  w.beginPicture("1").vdcExtent({0, 0}, {1000, 200}).beginPictureBody();
+  w.clipRectangle({0, 0}, {500, 200});
+  w.textColour(cgmw::Colour::index(2)).characterHeight(150);
+  w.text({0, 30}, true, "MMMMMMMMMMMM");
+  w.endPicture().endMetafile();
+  const std::string file = dir + "/clip.cgm";
+  WriteBytes(file, w.take());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/c") + " --width 400", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pixels px = ReadPng(dir + "/c-1.png");
+  ASSERT_EQ(px.width, 400);
+  int left = 0, right = 0;
+  for (int y = 0; y < px.height; ++y) {
+    for (int x = 0; x < px.width; ++x) {
+      const uint32_t p = px.rgb[static_cast<std::size_t>(y * px.width + x)];
+      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 100) ++(x < px.width / 2 ? left : right);
+    }
+  }
+  EXPECT_GT(left, 100);
+  EXPECT_LE(right, px.height) << "at most the column on the clip edge";
+}
+
 TEST_F(NativeRender, WritesPngFilesOfThePageSize) {
   const ToolRun list = RunTool("--list " + Quoted(book), dir);
   ASSERT_EQ(list.status, 0) << list.err;

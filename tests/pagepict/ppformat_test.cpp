@@ -18,7 +18,8 @@ TEST(PageRecords, SizeOfARecordIsCheckedAgainstItsBlock) {
       {"length below the fixed fields", {4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 1, 0, 2, 0}, 0},
       {"length past the block", {4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 1, 0, 2, 0}, 0},
       {"unused opcode 2", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
-      {"opcode beyond the table", {42, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {"opcode beyond the table", {44, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {"pattern definition of one pixel", {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 1, 0, 1, 0, 9, 9, 9, 0}, 20},
       {"pen definition", {38, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 12},
       {"empty block", {}, 0},
   };

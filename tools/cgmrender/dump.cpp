@@ -111,6 +111,17 @@ std::string BrushDef(Record r) {
   return "style=" + Int(d.style) + " colour=" + Colour(d.colour) + " hatch=" + Int(d.hatch);
 }
 
+std::string PatternDef(Record r) {
+  const PpPatternDef d = PpDecodePatternDef(r);
+  return "width=" + Int(d.width) + " height=" + Int(d.height);
+}
+
+std::string Clip(Record r) {
+  const PpClipDef d = PpDecodeClipDef(r);
+  if (!d.on) return "off";
+  return "rect=" + Int(d.rect.left) + "," + Int(d.rect.top) + "," + Int(d.rect.right) + "," + Int(d.rect.bottom);
+}
+
 std::string PenDef(Record r) {
   const PpPenDef d = PpDecodePenDef(r);
   return "style=" + Int(d.style) + " width=" + Int(d.width) + " colour=" + Colour(d.colour);
@@ -178,6 +189,8 @@ constexpr std::array<OpcodeInfo, kPpOpcodeCount> kOpcodes = {{
     {"edge-pen-def", PenDef},            // 39
     {"marker-def", MarkerDef},           // 40
     {"continue", Nothing},               // 41
+    {"pattern-def", PatternDef},         // 42
+    {"clip", Clip},                      // 43
 }};
 
 }  // namespace

@@ -102,6 +102,22 @@ class Params {
   std::vector<uint8_t> bytes_;
 };
 
+// BEGIN TILE ARRAY: the position of the image's first cell, the cell path
+// (0 to 3: 0 to 270 degrees) and line progression (0: 90, 1: 270 degrees)
+// directions, tiles and cells per tile along the path and the line, the
+// cell sizes (reals), the cells skipped before the image and the image's
+// cells (0: the rest).
+struct TileArray {
+  Point position{0, 0};
+  int16_t path = 0;
+  int16_t line = 1;
+  int32_t tiles[2] = {1, 1};
+  int32_t cellsPerTile[2] = {1, 1};
+  double cellSize[2] = {1.0, 1.0};
+  int32_t offset[2] = {0, 0};
+  int32_t imageCells[2] = {0, 0};
+};
+
 // How an element is framed on the stream.
 struct Form {
   bool longForm = false;   // long form even for a parameter length below 31
@@ -143,6 +159,8 @@ class Writer {
   Writer& beginApplicationStructure(std::string_view id, std::string_view type, int16_t inheritance);
   Writer& beginApplicationStructureBody();
   Writer& endApplicationStructure();
+  Writer& beginTileArray(const TileArray& array);
+  Writer& endTileArray();
   Writer& applicationStructureAttribute(std::string_view type, std::span<const uint8_t> record);
 
   // Class 1: metafile descriptor.
@@ -219,6 +237,13 @@ class Writer {
                                     std::span<const double> weights, double start, double end);
   // Continuity 1: independent curves of four points; 2: one curve of 3n + 1.
   Writer& polybezier(int32_t continuity, std::span<const Point> pts);
+  // Tiles: the compression type, the row padding, the colours or the cell
+  // precision, the method's parameters as an encoded structured data record
+  // (written as a string) and the compressed cells as they are.
+  Writer& bitonalTile(int32_t compression, int32_t rowPadding, const Colour& background, const Colour& foreground,
+                      std::span<const uint8_t> record, std::span<const uint8_t> cells);
+  Writer& tile(int32_t compression, int32_t rowPadding, int32_t cellPrecision, std::span<const uint8_t> record,
+               std::span<const uint8_t> cells);
 
   // Class 5: attributes. Widths and sizes: the VDC form is for absolute
   // specification mode, the Scaled form (a real) for scaled mode.

@@ -59,6 +59,18 @@ Writer& Writer::circularArcCentreReversed(Point centre, Point startVector, Point
 
 Writer& Writer::connectingEdge() { return element(4, 21); }
 
+Writer& Writer::bitonalTile(int32_t compression, int32_t rowPadding, const Colour& background,
+                            const Colour& foreground, std::span<const uint8_t> record, std::span<const uint8_t> cells) {
+  const std::string_view sdr(reinterpret_cast<const char*>(record.data()), record.size());
+  return simple(4, 28, params().ix(compression).i(rowPadding).co(background).co(foreground).s(sdr).raw(cells));
+}
+
+Writer& Writer::tile(int32_t compression, int32_t rowPadding, int32_t cellPrecision, std::span<const uint8_t> record,
+                     std::span<const uint8_t> cells) {
+  const std::string_view sdr(reinterpret_cast<const char*>(record.data()), record.size());
+  return simple(4, 29, params().ix(compression).i(rowPadding).i(cellPrecision).s(sdr).raw(cells));
+}
+
 Writer& Writer::hyperbolicArc(Point centre, Point transverse, Point conjugate, Point startVector,
                               Point endVector) {
   return simple(4, 22, params().point(centre).point(transverse).point(conjugate).point(startVector).point(endVector));

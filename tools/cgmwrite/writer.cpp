@@ -59,6 +59,25 @@ Writer& Writer::beginApplicationStructure(std::string_view id, std::string_view 
 Writer& Writer::beginApplicationStructureBody() { return element(0, 22); }
 Writer& Writer::endApplicationStructure() { return element(0, 23); }
 
+Writer& Writer::beginTileArray(const TileArray& a) {
+  return simple(0, 19, params()
+                           .point(a.position)
+                           .e(a.path)
+                           .e(a.line)
+                           .i(a.tiles[0])
+                           .i(a.tiles[1])
+                           .i(a.cellsPerTile[0])
+                           .i(a.cellsPerTile[1])
+                           .r(a.cellSize[0])
+                           .r(a.cellSize[1])
+                           .i(a.offset[0])
+                           .i(a.offset[1])
+                           .i(a.imageCells[0])
+                           .i(a.imageCells[1]));
+}
+
+Writer& Writer::endTileArray() { return element(0, 20); }
+
 Writer& Writer::applicationStructureAttribute(std::string_view type, std::span<const uint8_t> record) {
   return simple(9, 1, params().s(type).raw(record));
 }
