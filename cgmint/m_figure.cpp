@@ -15,8 +15,6 @@
 namespace cgm {
 namespace {
 
-constexpr const char* kModule = "cgmint\\m_figure";
-
 // What the primitives drew of the boundary, after the fill: each with the
 // attributes it came with, cut by the clip rectangle as lines are.
 int16_t drawStrokes(DrawOutput& d, CgmState& st, std::vector<FigurePath::Stroke>& strokes) {
