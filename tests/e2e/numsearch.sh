@@ -9,7 +9,19 @@ DOCS="Document selection"
 NUMBER="Global Search By Number"
 ELEC="Aircraft Electrical Systems Reference"
 
-doc_items() { wt texts "$DOCS" | awk '/^id=10 /{inside=1; next} /^id=/{inside=0} inside'; }
+# The document list's items. A list the box has just refilled can read
+# empty for a moment on a busy machine, so an empty answer is asked again
+# (for up to 3 seconds) before it is taken.
+doc_items() {
+  tries=0
+  while :; do
+    items=$(wt texts "$DOCS" | awk '/^id=10 /{inside=1; next} /^id=/{inside=0} inside')
+    [ -n "$items" ] || [ $tries -ge 15 ] && break
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  printf '%s\n' "$items"
+}
 
 # Types PATTERN into the Number field and presses Ok.
 search_number() {
