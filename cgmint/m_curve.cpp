@@ -351,13 +351,8 @@ int16_t polygonSet(uint32_t length, const uint8_t* params, CgmState& st, PassOut
     // polygon closes itself.
     for (std::size_t k = polygons.size() - 1; k-- > 1;) joined.push_back(vertices[polygons[k].first].p);
     // The fill has no edge of its own; the flags say which edges show.
-    const int16_t visibility = st.cur.edge.visibility;
-    st.cur.edge.visibility = 0;
-    d->changed(AttrGroup::Edge);
-    const int16_t filled = drawPolygon(*d, st, joined);
-    st.cur.edge.visibility = visibility;
-    d->changed(AttrGroup::Edge);
-    if (filled != kContinue || visibility == 0) return filled;
+    const int16_t filled = drawPolygonFill(*d, st, joined);
+    if (filled != kContinue || st.cur.edge.visibility == 0) return filled;
   }
 
   // The visible edges as line records with the edge pen; a hollow polygon

@@ -90,12 +90,7 @@ int16_t endFigure(uint32_t, const uint8_t*, CgmState& st, PassOutput& out) {
   }
   for (std::size_t k = figure.closed.size() - 1; k-- > 1;) joined.push_back(figure.closed[k].front());
   // The edges were drawn by the primitives; the fill draws none of its own.
-  const int16_t visibility = st.cur.edge.visibility;
-  st.cur.edge.visibility = 0;
-  d->changed(AttrGroup::Edge);
-  const int16_t filled = drawPolygon(*d, st, joined);
-  st.cur.edge.visibility = visibility;
-  d->changed(AttrGroup::Edge);
+  const int16_t filled = drawPolygonFill(*d, st, joined);
   if (filled != kContinue) return filled;
   return drawStrokes(*d, st, figure.strokes);
 }

@@ -249,4 +249,14 @@ int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) 
   return barSegment(d, d.solidPen(st.cur.edge.colour, 1), *bar, __LINE__);
 }
 
+int16_t drawPolygonFill(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
+  const int16_t visibility = st.cur.edge.visibility;
+  st.cur.edge.visibility = 0;
+  d.changed(AttrGroup::Edge);
+  const int16_t filled = drawPolygon(d, st, points);
+  st.cur.edge.visibility = visibility;
+  d.changed(AttrGroup::Edge);
+  return filled;
+}
+
 }  // namespace cgm

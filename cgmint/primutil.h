@@ -47,6 +47,9 @@ int16_t elementFailed(const DrawOutput& d, const char* module, int line);
 // approximated by go through these.
 int16_t drawLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint = false);
 int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points);
+// The same polygon's interior alone, with no edge, for areas whose edges
+// are drawn otherwise (by edge flags, or by the primitives of a figure).
+int16_t drawPolygonFill(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points);
 
 // The cells of a cell array in colour, row by row (red in the low byte):
 // colour indexes looked up in the table or direct colours, at `precision`
