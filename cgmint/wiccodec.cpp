@@ -3,25 +3,9 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include "src/comptr.h"
+
 namespace {
-
-// Releases a COM interface at the end of its scope.
-template <class T>
-class Com {
- public:
-  Com() = default;
-  ~Com() {
-    if (p_) p_->Release();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T** put() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 // COM for the decoding thread, for as long as a decode lasts; a thread that
 // has COM in another mode already keeps it.

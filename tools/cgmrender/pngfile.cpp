@@ -6,25 +6,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "src/comptr.h"
+
 namespace {
-
-// Releases a COM interface at the end of its scope.
-template <class T>
-class Com {
- public:
-  Com() = default;
-  ~Com() {
-    if (p_) p_->Release();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T** put() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 std::string Failed(const char* step, HRESULT hr) {
   char text[96];
