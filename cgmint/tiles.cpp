@@ -247,9 +247,8 @@ std::vector<uint8_t> ccittTiff(int32_t compression, int32_t width, int32_t heigh
       {279, 4, uint32_t(data.size())},           // StripByteCounts
       {t6 ? uint16_t{293} : uint16_t{292}, 4, compression == kTileT4TwoD ? 1u : 0u},  // T6Options or T4Options
   };
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out{'I', 'I', 42, 0};
   out.reserve(dataOffset + data.size());
-  out.insert(out.end(), {'I', 'I', 42, 0});
   putLe(out, 8, 4);
   putLe(out, entries, 2);
   for (const Entry& e : ifd) {

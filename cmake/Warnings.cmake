@@ -6,5 +6,8 @@ function(brisel_warnings target)
     -Woverloaded-virtual -Wformat=2 -Werror
     # GCC 12 reports -Wrestrict for std::string concatenation in optimised
     # builds where no overlap can occur (a known false positive).
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+    # At -O3 it also takes vectors inside aggregate test tables for
+    # uninitialised (another known false positive).
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-maybe-uninitialized>)
 endfunction()
