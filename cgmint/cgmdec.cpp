@@ -46,6 +46,14 @@ class Window {
     return valid_ >= need ? buf_.data() : nullptr;
   }
 
+  // The bytes from file position pos to the end of what the buffer holds,
+  // without reading; null when pos is outside it.
+  const uint8_t* held(uint32_t pos, uint32_t& count) const {
+    if (!filled_ || pos < start_ || pos - start_ >= valid_) return nullptr;
+    count = valid_ - (pos - start_);
+    return buf_.data() + (pos - start_);
+  }
+
  private:
   ByteSource& src_;
   uint32_t size_;
@@ -63,6 +71,22 @@ struct Header {
   bool partitioned = false;
   uint32_t size() const { return headerSize + length + (length & 1u); }
 };
+
+// The header of an element whose short-form header and parameters are all in
+// `p` (count bytes): its parameters, or null when they are not all there or
+// the header is a long-form one.
+const uint8_t* shortElement(const uint8_t* p, uint32_t count, Header& h) {
+  if (count < 2) return nullptr;
+  const uint32_t word = be16(p);
+  const uint32_t length = word & 0x1Fu;
+  if (length == 31 || 2 + length + (length & 1u) > count) return nullptr;
+  h.cls = word >> 12;
+  h.id = (word >> 5) & 0x7Fu;
+  h.length = length;
+  h.headerSize = 2;
+  h.partitioned = false;
+  return p + 2;
+}
 
 bool readHeader(Window& w, uint32_t pos, Header& h) {
   const uint8_t* p = w.fetch(pos, 2);
@@ -152,7 +176,12 @@ int16_t elementLoop(Window& w, uint32_t start, CgmState& st, PassOutput& out,
   uint32_t replacementEnd = 0;
   for (;;) {
     Header h;
-    if (!readHeader(w, pos, h)) return failElement(__LINE__, E_PREMATURE_END);
+    uint32_t held = 0;
+    const uint8_t* here = w.held(pos, held);
+    // Most elements are short ones inside the buffer: their header is read
+    // in place, without the window's checks of a fetch.
+    const uint8_t* params = here ? shortElement(here, held, h) : nullptr;
+    if (!params && !readHeader(w, pos, h)) return failElement(__LINE__, E_PREMATURE_END);
     uint32_t size = h.size();
     if (h.cls == 1 && h.id == 12) {
       // METAFILE DEFAULTS REPLACEMENT: its parameters are elements, decoded
@@ -165,9 +194,10 @@ int16_t elementLoop(Window& w, uint32_t start, CgmState& st, PassOutput& out,
     }
     if (st.replacementMode == kModeDefaults && pos >= replacementEnd) st.replacementMode = kModeNormal;
 
-    const uint8_t* params = nullptr;
     uint32_t length = h.length;
-    if (h.partitioned) {
+    if (params) {
+      // Read in place above.
+    } else if (h.partitioned) {
       size = joinPartitions(w, pos, h, kMaxElementBytes, joined);
       if (size == 0) return failElement(__LINE__, E_PREMATURE_END);
       params = joined.data();

@@ -72,15 +72,6 @@ int16_t readIntegers(Cursor& c, int16_t precision, std::span<int32_t> out) {
 
 int16_t readIndex(Cursor& c, int16_t precision, int32_t& out) { return readInteger(c, precision, out); }
 
-int16_t readEnum(Cursor& c, int16_t& out) {
-  const uint8_t* p = c.take(2);
-  if (!p) return E_PREMATURE_END;
-  out = static_cast<int16_t>(be(p, 2));
-  return kReadOk;
-}
-
-int16_t readInt16(Cursor& c, int16_t& out) { return readEnum(c, out); }
-
 int16_t readRealPrecision(Cursor& c, RealPrecision& out) {
   RealPrecision r;
   for (int16_t* field : {&r.form, &r.whole, &r.fraction}) {

@@ -49,8 +49,14 @@ class Cursor {
 int16_t readInteger(Cursor& c, int16_t precision, int32_t& out);
 int16_t readIntegers(Cursor& c, int16_t precision, std::span<int32_t> out);
 int16_t readIndex(Cursor& c, int16_t precision, int32_t& out);
-// Enumerated (E): always 16 bits.
-int16_t readEnum(Cursor& c, int16_t& out);
+// Enumerated (E): always 16 bits. Inline, as most elements are read as a
+// few of these.
+inline int16_t readEnum(Cursor& c, int16_t& out) {
+  const uint8_t* p = c.take(2);
+  if (!p) return E_PREMATURE_END;
+  out = static_cast<int16_t>((static_cast<uint32_t>(p[0]) << 8) | p[1]);
+  return kReadOk;
+}
 // Real (R): fixed point 16.16 or 32.32, or floating point of 32 or 64 bits,
 // as a 16.16 value (saturated; NaN reads as 0).
 int16_t readReal(Cursor& c, const RealPrecision& precision, Fixed& out);
@@ -61,7 +67,7 @@ int16_t readRealValue(Cursor& c, const RealPrecision& precision, double& out);
 int16_t realKind(const RealPrecision& precision);
 // A raw signed 16-bit value, and the three of REAL PRECISION and VDC REAL
 // PRECISION (form, whole-part bits, fraction bits).
-int16_t readInt16(Cursor& c, int16_t& out);
+inline int16_t readInt16(Cursor& c, int16_t& out) { return readEnum(c, out); }
 int16_t readRealPrecision(Cursor& c, RealPrecision& out);
 
 // VDC in a VDC format (kVdc8, kVdc16, kVdc32) and its size in bytes (0 for
