@@ -1,5 +1,6 @@
 // The element loop: splits the byte stream into elements through a read
 // window and hands each element's parameters to its handler.
+#include <array>
 #include <vector>
 
 #include "cgmint/cgmerr.h"
@@ -145,6 +146,34 @@ Handler lookup(const HandlerTables& tables, const CgmState& st, const Header& h)
   return table[id];
 }
 
+// Every handler by the class and id bits of an element's header word (its
+// top 11 bits), so that the loop finds one with a single load. Made at the
+// start of a pass, and again should the document mode change in it.
+class FlatHandlers {
+ public:
+  FlatHandlers(const HandlerTables& tables, const CgmState& st) : tables_(tables) { fill(st); }
+  Handler find(const CgmState& st, const Header& h) {
+    if (st.legacy != legacy_) fill(st);
+    return byWord_[(h.cls << 7) | h.id];
+  }
+
+ private:
+  void fill(const CgmState& st) {
+    legacy_ = st.legacy;
+    Header h;
+    for (uint32_t cls = 0; cls < 16; ++cls) {
+      for (uint32_t id = 0; id < 128; ++id) {
+        h.cls = cls;
+        h.id = id;
+        byWord_[(cls << 7) | id] = lookup(tables_, st, h);
+      }
+    }
+  }
+  const HandlerTables& tables_;
+  bool legacy_ = false;
+  std::array<Handler, 16 * 128> byWord_{};
+};
+
 bool beginsWithBeginMetafile(Window& w) {
   const uint8_t* p = w.fetch(0, 3);
   return p && (p[0] >> 4) == 0 && ((be16(p) >> 5) & 0x7Fu) == 1;
@@ -172,6 +201,7 @@ int16_t failElement(int line, int16_t code) {
 int16_t elementLoop(Window& w, uint32_t start, CgmState& st, PassOutput& out,
                     const HandlerTables& tables) {
   std::vector<uint8_t> joined;
+  FlatHandlers handlers(tables, st);
   uint32_t pos = start;
   uint32_t replacementEnd = 0;
   for (;;) {
@@ -210,7 +240,7 @@ int16_t elementLoop(Window& w, uint32_t start, CgmState& st, PassOutput& out,
     if (size > UINT32_MAX - pos) return failElement(__LINE__, E_PREMATURE_END);
 
     if (h.cls == 0 && h.id == 3) st.skipped.clear();
-    if (Handler handler = lookup(tables, st, h)) {
+    if (Handler handler = handlers.find(st, h)) {
       st.elementPos = pos;
       const int16_t status = handler(length, params, st, out);
       if (status == kMalformed) {
