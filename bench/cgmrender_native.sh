@@ -7,7 +7,7 @@
 # Usage: bench/cgmrender_native.sh [build-directory] [corpus-directory]
 #
 # The native figures come from an optimised build without the sanitizers,
-# which the script makes in BUILD/native-release when it is missing; the
+# which the script makes (or brings up to date) in BUILD/native-release; the
 # Win32 figures need a built Win32 tree (make win32) and are left out
 # without one.
 set -euo pipefail
@@ -21,10 +21,10 @@ WIN=$BUILD_DIR/win32/tools/cgmrender/cgmrender.exe
 SMALL="twenzel-CGM/tool.cgm generated/gnuplot/gp_lines_text.cgm libreoffice/pass/binary_corvette.cgm"
 LARGE=generated/large/gp_pm3d_300x300.cgm
 
-if [ ! -x "$NATIVE" ]; then
+# Built every time (incrementally), so that the figures are of today's code.
+[ -f "$RELEASE/CMakeCache.txt" ] ||
   cmake -S "$ROOT" -B "$RELEASE" -DCMAKE_BUILD_TYPE=Release -DBRISEL_SANITIZE=OFF >/dev/null
-  cmake --build "$RELEASE" -j "${JOBS:-1}" --target cgmrender >/dev/null
-fi
+cmake --build "$RELEASE" -j "${JOBS:-1}" --target cgmrender >/dev/null
 
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
