@@ -6,11 +6,12 @@
 # text differently). Both must draw or refuse the same pictures.
 #
 # Known differences, reported but not failed: under Wine the Windows build
-# draws text in the Symbol face as empty boxes, where the native build draws
-# the face's Greek letters; and two pictures that are nearly all edges (a
-# polyline of 60,000 points crossing itself at every column, and letters
-# a page high piled on one another) are rasterised differently by GDI and
-# Cairo along every edge while drawing the same shapes.
+# draws ZapfDingbats text in Wine's own Wingdings face (the face the font
+# mapping names for it, which has glyphs for few of the dingbat codes), where
+# the native build draws the URW dingbat face; and a picture that is nearly
+# all edges (a polyline of 60,000 points crossing itself at every column)
+# is rasterised differently by GDI and Cairo along every edge while drawing
+# the same shapes.
 #
 # The native tree's pngcompare softens and compares every pair in one
 # process.
@@ -29,8 +30,8 @@ WIN=$BUILD_DIR/win32/tools/cgmrender/cgmrender.exe
 # Channel tolerance and the share of pixels beyond it, in percent.
 FUZZ=${FUZZ:-25%}
 LIMIT_PERCENT=1
-KNOWN_SYMBOL="allbez_bin_cgm-1.png allps_bin_cgm-2.png allps_bin_cgm-5.png allher_bin_cgm-1.png allher_bin_cgm-2.png"
-KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png allps_bin_cgm-1.png"
+KNOWN_DINGBATS="allps_bin_cgm-5.png"
+KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png"
 
 if [ ! -x "$NATIVE" ] || [ ! -x "$MKLIB" ] || [ ! -x "$PNGCOMPARE" ]; then
   echo "compare_native: no native build in $BUILD_DIR/native (make native)"
@@ -94,8 +95,8 @@ for w in "$WORK"/win/*.png; do
   esac
   compared=$((compared + 1))
   if awk -v d="$differ" -v p="$pixels" -v l="$LIMIT_PERCENT" 'BEGIN { exit !(d * 100 > p * l) }'; then
-    case " $KNOWN_SYMBOL " in
-      *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: the Symbol face)"; continue ;;
+    case " $KNOWN_DINGBATS " in
+      *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: the dingbat face)"; continue ;;
     esac
     case " $KNOWN_EDGES " in
       *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: all edges)"; continue ;;
