@@ -12,19 +12,26 @@ namespace {
 
 constexpr int kChannels = 4;
 // A Gaussian of sigma 1 cut where its weights fall below a sixteen-bit
-// step, four pixels out.
+// step, four pixels out. Each pixel's weight sums the Gaussian at three
+// points across the pixel rather than at its centre: the softening the
+// comparison's tolerance was chosen with (ImageMagick's -blur 0x1) is made
+// so, and point samples give a sharper peak that turns thin lines one pixel
+// apart into differences.
 constexpr int kRadius = 4;
+constexpr int kSamples = 3;
 using Kernel = std::array<float, 2 * kRadius + 1>;
 
 Kernel MakeKernel() {
   Kernel k{};
-  float sum = 0;
-  for (int i = -kRadius; i <= kRadius; ++i) {
-    const float w = std::exp(-0.5f * static_cast<float>(i * i));
-    k[static_cast<std::size_t>(i + kRadius)] = w;
+  constexpr int kReach = ((2 * kRadius + 1) * kSamples - 1) / 2;
+  double sum = 0;
+  for (int u = -kReach; u <= kReach; ++u) {
+    const double at = static_cast<double>(u) / kSamples;
+    const double w = std::exp(-0.5 * at * at);
+    k[static_cast<std::size_t>((u + kReach) / kSamples)] += static_cast<float>(w);
     sum += w;
   }
-  for (float& w : k) w /= sum;
+  for (float& w : k) w = static_cast<float>(w / sum);
   return k;
 }
 
