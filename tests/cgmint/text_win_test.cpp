@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cgmint/cgmfont.h"
+#include "cgmint/cgmtext.h"
 #include "tests/cgmint/opened.h"
 #include "tools/cgmwrite/cgmwrite.h"
 
@@ -211,6 +212,42 @@ TEST_F(TextDrawing, SymbolTextIsDrawnInAFaceWithItsGlyphs) {
   const std::vector<TextSeen> texts = Texts(picture);
   ASSERT_EQ(texts.size(), 2u);
   for (const TextSeen& t : texts) EXPECT_GT(DarkPixels(o.canvas, t.rect), 20);
+}
+
+int CALLBACK CollectFonts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {
+  if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+    reinterpret_cast<std::vector<LOGFONTW>*>(fonts)->push_back(
+        reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont);
+  return 1;
+}
+
+// Turned text is drawn in the character set of the upright text, which its
+// codes were translated for: another set would read codes 128 to 255 as
+// other characters. A metafile keeps the fonts as they were asked for.
+TEST_F(TextDrawing, TurnedTextKeepsTheCharacterSetOfItsFont) {
+  Opened o(TextPage([](cgmw::Writer& w) {
+    w.textFontIndex(1);
+    w.characterOrientation(-1, 0, 0, 1);
+    w.text({100, 40}, true, "Caf\x8E");
+  }));
+  ASSERT_GT(o.Open(), 0);
+  HGLOBAL picture = o.Draw(1);
+  ASSERT_NE(picture, nullptr);
+
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  PpPlayTarget target{dc, kPpMetafile, -1, &o.context->cgm.bundles};
+  target.measure = o.canvas.dc();
+  EXPECT_EQ(PpPlay(target, picture, {0, 0, kSide, kSide}, CgmPlayerTable()), 0);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  std::vector<LOGFONTW> fonts;
+  EnumEnhMetaFile(nullptr, metafile, CollectFonts, &fonts, nullptr);
+  DeleteEnhMetaFile(metafile);
+
+  const auto turned = std::find_if(fonts.begin(), fonts.end(), [](const LOGFONTW& f) { return f.lfEscapement != 0; });
+  ASSERT_NE(turned, fonts.end());
+  EXPECT_EQ(turned->lfEscapement, 900);
+  EXPECT_EQ(turned->lfCharSet, o.context->cgm.fonts.entries[1].def.face.charset);
 }
 
 // The ink of a right-aligned line ends where its rectangle ends, at 100 and
