@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "cgmint/cgmctx.h"
 #include "pagepict/pplogfont.h"
@@ -64,6 +65,78 @@ void ReadTextMetrics(FontTable& table, HDC measure) {
   }
 }
 
+LOGFONTA FaceLogFont(const cgm::FontFace& f, int height, int escapement = 0) {
+  LOGFONTA log{};
+  // The height is the font's size (its em), which the width tables are in
+  // units of, not the height of its character cell: faces differ widely in
+  // how far their cells reach above and below the em, and a cell height
+  // would give each face its own glyph size for the same widths.
+  log.lfHeight = -height;
+  log.lfEscapement = escapement;
+  log.lfOrientation = escapement;
+  log.lfWeight = f.weight;
+  log.lfItalic = f.italic;
+  log.lfUnderline = f.underline;
+  log.lfCharSet = f.charset;
+  log.lfQuality = f.quality;
+  log.lfPitchAndFamily = f.pitchAndFamily;
+  std::memcpy(log.lfFaceName, f.face, sizeof log.lfFaceName);
+  log.lfFaceName[sizeof log.lfFaceName - 1] = '\0';
+  return log;
+}
+
+// Symbol faces and the face of the same design that keeps its glyphs under
+// the symbol codes as plain character codes (the face the native build
+// draws them in).
+struct SymbolStandIn {
+  const char* face;
+  const char* standIn;
+};
+constexpr SymbolStandIn kSymbolStandIns[] = {{"Symbol", "Standard Symbols PS"}};
+
+// A few letters' codes (Greek letters in a symbol face) that tell whether a
+// face has glyphs for its codes.
+constexpr char kProbeCodes[] = "abgdABGD";
+constexpr int kProbeCount = sizeof kProbeCodes - 1;
+
+// How many of the probe codes the face `face` asks for has glyphs for, as
+// the system resolves it; 0 as well when it resolves to another face than
+// `expected` (when given).
+int GlyphsForCodes(HDC dc, const cgm::FontFace& face, const char* expected) {
+  const LOGFONTA log = FaceLogFont(face, 32);
+  HFONT font = CreateFontIndirectA(&log);
+  if (!font) return 0;
+  HGDIOBJ previous = SelectObject(dc, font);
+  WORD glyphs[kProbeCount] = {};
+  int found = 0;
+  if (GetGlyphIndicesA(dc, kProbeCodes, kProbeCount, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == kProbeCount)
+    found = static_cast<int>(std::count_if(std::begin(glyphs), std::end(glyphs), [](WORD g) { return g != 0xFFFF; }));
+  char resolved[LF_FACESIZE] = {};
+  if (expected && (!GetTextFaceA(dc, LF_FACESIZE, resolved) || lstrcmpiA(resolved, expected) != 0)) found = 0;
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  return found;
+}
+
+// A symbol face that has no glyph for its own codes draws every character
+// as the missing-glyph box. Under Wine the face that answers to "Symbol"
+// with the symbol character set is one whose only character map is
+// Unicode, which the 8-bit codes of symbol text (read through the symbol
+// code page, as U+F0xx) never reach. Such a face is replaced by its stand-in
+// in the Windows character set, when that face is installed and draws the
+// codes; a system whose symbol face draws them keeps it.
+void UseDrawableSymbolFace(cgm::FontFace& face, HDC measure) {
+  if (face.charset != cgm::kCharsetSymbol || !measure) return;
+  for (const SymbolStandIn& s : kSymbolStandIns) {
+    if (lstrcmpiA(face.face, s.face) != 0 || GlyphsForCodes(measure, face, nullptr) > 0) continue;
+    cgm::FontFace standIn = face;
+    standIn.charset = cgm::kCharsetAnsi;
+    lstrcpynA(standIn.face, s.standIn, sizeof standIn.face);
+    if (GlyphsForCodes(measure, standIn, s.standIn) == kProbeCount) face = standIn;
+    return;
+  }
+}
+
 // The cap height of the entry's face, from its outline metrics at a size of
 // a thousand units, so that the value is the face's own in thousandths.
 Fixed ReadCapHeight(const FontEntry& entry, HDC measure) {
@@ -83,24 +156,7 @@ Fixed ReadCapHeight(const FontEntry& entry, HDC measure) {
 }  // namespace
 
 LOGFONTA FontEntryLogFont(const FontEntry& entry, int height, int escapement) {
-  const cgm::FontFace& f = entry.def.face;
-  LOGFONTA log{};
-  // The height is the font's size (its em), which the width tables are in
-  // units of, not the height of its character cell: faces differ widely in
-  // how far their cells reach above and below the em, and a cell height
-  // would give each face its own glyph size for the same widths.
-  log.lfHeight = -height;
-  log.lfEscapement = escapement;
-  log.lfOrientation = escapement;
-  log.lfWeight = f.weight;
-  log.lfItalic = f.italic;
-  log.lfUnderline = f.underline;
-  log.lfCharSet = f.charset;
-  log.lfQuality = f.quality;
-  log.lfPitchAndFamily = f.pitchAndFamily;
-  std::memcpy(log.lfFaceName, f.face, sizeof log.lfFaceName);
-  log.lfFaceName[sizeof log.lfFaceName - 1] = '\0';
-  return log;
+  return FaceLogFont(entry.def.face, height, escapement);
 }
 
 void FontTableReset(FontTable& table) {
@@ -129,6 +185,7 @@ void FontTableSync(CgmContext& context, HDC measure) {
       GetProfileStringA(kFontSection, name, cgm::kUnmappedFont.data(), value, sizeof value);
       return std::string(value);
     });
+    UseDrawableSymbolFace(entry.def.face, measure);
     entry.k = k;
   }
   std::memcpy(table.names, mf.fontNames, sizeof table.names);

@@ -43,7 +43,8 @@ LOGFONTA FontEntryLogFont(const FontEntry& entry, int height, int escapement = 0
 
 // Makes the table from the metafile's FONT LIST (or the built-in table when
 // there is none) unless it is up to date. WIN.INI [ZarvikFonts] maps the
-// names; `measure` gives the height factor.
+// names; `measure` gives the height factor and tells whether a symbol face
+// draws its codes (one that does not is replaced by a stand-in that does).
 void FontTableSync(CgmContext& context, HDC measure);
 
 // Makes the current font from the current text attributes when they ask for

@@ -171,8 +171,10 @@ int PlayText(PpPlayer& p, std::span<const uint8_t> record) {
   if (t.rotated) {
     LOGFONTA log{};
     GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof log, &log);
+    // The turned font keeps the character set of the upright one, which the
+    // text's codes were translated for: the OEM set would read codes 128 to
+    // 255 as other characters wherever a face has it.
     log.lfEscapement = log.lfOrientation = t.angle * 10;
-    log.lfCharSet = 255;
     if (log.lfPitchAndFamily == 0) {
       const bool modern = std::strcmp(log.lfFaceName, "Courier") == 0 || std::strcmp(log.lfFaceName, "Helv") == 0;
       log.lfPitchAndFamily = modern ? 0x30 : std::strcmp(log.lfFaceName, "Script") == 0 ? 0x40 : 0x10;

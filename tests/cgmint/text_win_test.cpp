@@ -4,12 +4,15 @@
 // and the text hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cgmint/cgmfont.h"
+#include "cgmint/cgmtext.h"
 #include "tests/cgmint/opened.h"
 #include "tools/cgmwrite/cgmwrite.h"
 
@@ -69,7 +72,7 @@ PageFile TextPage(F&& body) {
   w.beginMetafile("TEXT BOOK");
   w.escape(-600, "0 0 200 200");
   w.characterCodingAnnouncer(1);  // 8-bit characters
-  const std::string fonts[] = {"Times-Roman", "Courier", "Nothing-Mapped"};
+  const std::string fonts[] = {"Times-Roman", "Courier", "Nothing-Mapped", "Symbol"};
   w.fontList(fonts);
   PageFile f;
   f.positions.push_back(static_cast<uint32_t>(w.size()));
@@ -90,6 +93,7 @@ class TextDrawing : public ::testing::Test {
   ProfileValue times_{"ZarvikFonts", "Times-Roman", "400,0,ROMAN,ANSI,1,Times New Roman"};
   ProfileValue courier_{"ZarvikFonts", "Courier", "400,0,MODERN,ANSI,1,Courier New"};
   ProfileValue unmapped_{"ZarvikFonts", "Nothing-Mapped", nullptr};
+  ProfileValue symbol_{"ZarvikFonts", "Symbol", "400,0,DECORATIVE,SYMBOL,0,Symbol"};
 };
 
 TEST_F(TextDrawing, WidthsComeFromTheTablesOfTheMappedFonts) {
@@ -176,6 +180,74 @@ TEST_F(TextDrawing, RotatedTextAndThePrinter) {
   ASSERT_NE(p, nullptr);
   const PpRect tiny = Texts(p)[1].rect;
   EXPECT_EQ(printed.canvas.at((tiny.left + tiny.right) / 2, (tiny.top + tiny.bottom) / 2), kWhite);
+}
+
+// Symbol text is drawn in a face that has glyphs for its codes (Greek
+// letters here), upright and turned, whichever face the system gives for the
+// symbol face: one without them draws every character as the same box.
+TEST_F(TextDrawing, SymbolTextIsDrawnInAFaceWithItsGlyphs) {
+  Opened o(TextPage([](cgmw::Writer& w) {
+    w.textFontIndex(4);
+    w.characterHeight(24);
+    w.text({20, 150}, true, "abgd");
+    w.characterOrientation(-1, 0, 0, 1);
+    w.text({150, 40}, true, "abgd");
+  }));
+  ASSERT_GT(o.Open(), 0);
+  HGLOBAL picture = o.Draw(1);
+  ASSERT_NE(picture, nullptr);
+
+  const LOGFONTA log = FontEntryLogFont(o.context->cgm.fonts.entries[4], 24);
+  HFONT font = CreateFontIndirectA(&log);
+  ASSERT_NE(font, nullptr);
+  HGDIOBJ previous = SelectObject(o.canvas.dc(), font);
+  WORD glyphs[4] = {};
+  EXPECT_EQ(GetGlyphIndicesA(o.canvas.dc(), "abgd", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 4u);
+  SelectObject(o.canvas.dc(), previous);
+  DeleteObject(font);
+  EXPECT_EQ(std::count(std::begin(glyphs), std::end(glyphs), WORD{0xFFFF}), 0) << log.lfFaceName;
+  // Four glyphs of their own, not four boxes alike.
+  EXPECT_EQ(std::set<WORD>(std::begin(glyphs), std::end(glyphs)).size(), 4u);
+
+  const std::vector<TextSeen> texts = Texts(picture);
+  ASSERT_EQ(texts.size(), 2u);
+  for (const TextSeen& t : texts) EXPECT_GT(DarkPixels(o.canvas, t.rect), 20);
+}
+
+int CALLBACK CollectFonts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {
+  if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+    reinterpret_cast<std::vector<LOGFONTW>*>(fonts)->push_back(
+        reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont);
+  return 1;
+}
+
+// Turned text is drawn in the character set of the upright text, which its
+// codes were translated for: another set would read codes 128 to 255 as
+// other characters. A metafile keeps the fonts as they were asked for.
+TEST_F(TextDrawing, TurnedTextKeepsTheCharacterSetOfItsFont) {
+  Opened o(TextPage([](cgmw::Writer& w) {
+    w.textFontIndex(1);
+    w.characterOrientation(-1, 0, 0, 1);
+    w.text({100, 40}, true, "Caf\x8E");
+  }));
+  ASSERT_GT(o.Open(), 0);
+  HGLOBAL picture = o.Draw(1);
+  ASSERT_NE(picture, nullptr);
+
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  PpPlayTarget target{dc, kPpMetafile, -1, &o.context->cgm.bundles};
+  target.measure = o.canvas.dc();
+  EXPECT_EQ(PpPlay(target, picture, {0, 0, kSide, kSide}, CgmPlayerTable()), 0);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  std::vector<LOGFONTW> fonts;
+  EnumEnhMetaFile(nullptr, metafile, CollectFonts, &fonts, nullptr);
+  DeleteEnhMetaFile(metafile);
+
+  const auto turned = std::find_if(fonts.begin(), fonts.end(), [](const LOGFONTW& f) { return f.lfEscapement != 0; });
+  ASSERT_NE(turned, fonts.end());
+  EXPECT_EQ(turned->lfEscapement, 900);
+  EXPECT_EQ(turned->lfCharSet, o.context->cgm.fonts.entries[1].def.face.charset);
 }
 
 // The ink of a right-aligned line ends where its rectangle ends, at 100 and

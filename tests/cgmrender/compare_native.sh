@@ -6,11 +6,15 @@
 # text differently). Both must draw or refuse the same pictures.
 #
 # Known differences, reported but not failed: under Wine the Windows build
-# draws text in the Symbol face as empty boxes, where the native build draws
-# the face's Greek letters; and two pictures that are nearly all edges (a
-# polyline of 60,000 points crossing itself at every column, and letters
-# a page high piled on one another) are rasterised differently by GDI and
-# Cairo along every edge while drawing the same shapes.
+# draws ZapfDingbats text in Wine's own Wingdings face (the face the font
+# mapping names for it, which has glyphs for few of the dingbat codes), where
+# the native build draws the URW dingbat face; and a picture that is nearly
+# all edges (a polyline of 60,000 points crossing itself at every column)
+# is rasterised differently by GDI and Cairo along every edge while drawing
+# the same shapes.
+#
+# The native tree's pngcompare softens and compares every pair in one
+# process.
 #
 # Usage: tests/cgmrender/compare_native.sh [build-directory] [corpus-directory]
 # Exits 77 (skipped) without a native cgmrender.
@@ -21,14 +25,15 @@ BUILD_DIR=$(cd "${1:-${BRISEL_BUILD_DIR:-$ROOT/build}}" && pwd)
 CORPUS=${2:-$ROOT/../shared/corpus/cgm}
 NATIVE=$BUILD_DIR/native/tools/cgmrender/cgmrender
 MKLIB=$BUILD_DIR/native/tools/mklib/mklib
+PNGCOMPARE=$BUILD_DIR/native/tools/pngcompare/pngcompare
 WIN=$BUILD_DIR/win32/tools/cgmrender/cgmrender.exe
 # Channel tolerance and the share of pixels beyond it, in percent.
 FUZZ=${FUZZ:-25%}
 LIMIT_PERCENT=1
-KNOWN_SYMBOL="allbez_bin_cgm-1.png allps_bin_cgm-2.png allps_bin_cgm-5.png allher_bin_cgm-1.png allher_bin_cgm-2.png"
-KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png allps_bin_cgm-1.png"
+KNOWN_DINGBATS="allps_bin_cgm-5.png"
+KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png"
 
-if [ ! -x "$NATIVE" ] || [ ! -x "$MKLIB" ]; then
+if [ ! -x "$NATIVE" ] || [ ! -x "$MKLIB" ] || [ ! -x "$PNGCOMPARE" ]; then
   echo "compare_native: no native build in $BUILD_DIR/native (make native)"
   exit 77
 fi
@@ -63,28 +68,35 @@ set --
 for f in "$WORK"/in/*; do set -- "$@" "$WIN_IN\\$(basename "$f")"; done
 "$ROOT/scripts/winerun.sh" "$WIN" "$@" --outdir "$(winpath "$WORK/win")" >/dev/null 2>"$WORK/win.err" || true
 
+# One line per pair drawn by both: its name and the pixels that differ and
+# that it has, or its name and why it cannot be compared.
+"$PNGCOMPARE" --fuzz "$FUZZ" "$WORK/win" "$WORK/native" > "$WORK/compared" || true
+
 failed=0
 compared=0
 for w in "$WORK"/win/*.png; do
   [ -e "$w" ] || continue
   name=$(basename "$w")
-  nat="$WORK/native/$name"
-  if [ ! -f "$nat" ]; then
+  if [ ! -f "$WORK/native/$name" ]; then
     echo "compare_native: $name: drawn by the Win32 cgmrender only"
     failed=1
     continue
   fi
-  # Width and height from the PNG header (bytes 16 to 23, big-endian).
-  pixels=$(od -An -tu1 -j16 -N8 "$w" |
-    awk '{ print ((($1 * 256 + $2) * 256 + $3) * 256 + $4) * ((($5 * 256 + $6) * 256 + $7) * 256 + $8) }')
-  differ=$(convert "$w" "$nat" -blur 0x1 miff:- | compare -metric AE -fuzz "$FUZZ" - null: 2>&1 || true)
-  case $differ in
-    *[!0-9.e+]*|'') echo "compare_native: $name: cannot compare ($differ)"; failed=1; continue ;;
+  result=$(awk -v name="$name" '$1 == name { $1 = ""; print substr($0, 2); exit }' "$WORK/compared")
+  differ=${result%% *}
+  pixels=${result#* }
+  case $result in
+    *[!0-9\ ]*|'')
+      reason=${result#cannot compare: }
+      echo "compare_native: $name: cannot compare (${reason:-no result})"
+      failed=1
+      continue
+      ;;
   esac
   compared=$((compared + 1))
   if awk -v d="$differ" -v p="$pixels" -v l="$LIMIT_PERCENT" 'BEGIN { exit !(d * 100 > p * l) }'; then
-    case " $KNOWN_SYMBOL " in
-      *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: the Symbol face)"; continue ;;
+    case " $KNOWN_DINGBATS " in
+      *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: the dingbat face)"; continue ;;
     esac
     case " $KNOWN_EDGES " in
       *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: all edges)"; continue ;;
