@@ -68,6 +68,13 @@ int16_t finishText(DrawOutput& d, CgmState& st) {
   return kContinue;
 }
 
+// Whether an expansion factor changes the letters visibly: producers that
+// store it as a floating-point number write 1 as 0.99998 and the like.
+bool stretchesLetters(Fixed expansion) {
+  constexpr Fixed kUnnoticed = kFixedOne / 1000;
+  return std::abs(expansion - kFixedOne) > kUnnoticed;
+}
+
 // The box of another metafile's RESTRICTED TEXT in device units.
 struct RestrictionBox {
   int32_t width = 0;
@@ -322,8 +329,8 @@ int16_t textElement(uint32_t length, const uint8_t* params, CgmState& st, PassOu
     // characters.
     placement.frame = textFrame(st.cur.text.orientation);
     placement.path = st.cur.text.path;
-    placement.runs =
-        verticalPath(placement.path) || st.cur.text.expansion != kFixedOne || placement.frame.sheared();
+    placement.runs = verticalPath(placement.path) || stretchesLetters(st.cur.text.expansion) ||
+                     placement.frame.sheared();
   }
   d->textOpcode = placement.rotation ? kPpRotatedText : kPpText;
   return textPiece(c, st, *d, box);

@@ -35,7 +35,4 @@ std::optional<std::u32string> decodeText(std::span<const uint8_t> bytes, TextEnc
 char32_t ansiToUnicode(uint8_t code);
 int unicodeToAnsi(char32_t c);
 
-// Appends `c` to `out` in UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
 }  // namespace cgm
