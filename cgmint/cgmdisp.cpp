@@ -118,6 +118,10 @@ class DisplayOutput : public cgm::RecordOutput {
   bool measureText(cgm::CgmState&, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
     return FontMeasure(context_, measure(), chars, piece);
   }
+  bool measureRun(cgm::CgmState&, std::u32string& codes, bool bytes, std::vector<double>& advances,
+                  cgm::TextPiece& piece) override {
+    return FontMeasureRun(context_, measure(), codes, bytes, advances, piece);
+  }
 
  private:
   BundleDevice device() const { return {context_.deviceKind, context_.numColors}; }

@@ -240,6 +240,66 @@ bool FontMeasure(CgmContext& context, HDC measure, std::span<uint8_t> chars, cgm
   return true;
 }
 
+namespace {
+
+// Asks the entry's face, made a thousand units high, for characters beyond
+// the width table: the face is made only when one is asked for.
+class FaceProbe {
+ public:
+  FaceProbe(const FontEntry& entry, HDC measure) : entry_(entry), measure_(measure) {}
+  ~FaceProbe() {
+    if (previous_) SelectObject(measure_, previous_);
+    if (font_) DeleteObject(font_);
+  }
+  FaceProbe(const FaceProbe&) = delete;
+  FaceProbe& operator=(const FaceProbe&) = delete;
+
+  int advance(char32_t c) {
+    if (!font_) {
+      constexpr int kSize = 1000;
+      const LOGFONTA log = FontEntryLogFont(entry_, kSize);
+      font_ = CreateFontIndirectA(&log);
+      if (!font_) return kNoGlyph;
+      previous_ = SelectObject(measure_, font_);
+    }
+    // Characters beyond the 16-bit range are left to the fixed advance.
+    if (c > 0xFFFF) return kNoGlyph;
+    const WCHAR wide = static_cast<WCHAR>(c);
+    WORD glyph = 0xFFFF;
+    if (GetGlyphIndicesW(measure_, &wide, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR || glyph == 0xFFFF)
+      return kNoGlyph;
+    INT width = 0;
+    return GetCharWidth32W(measure_, wide, wide, &width) ? width : kNoGlyph;
+  }
+
+ private:
+  const FontEntry& entry_;
+  HDC measure_;
+  HFONT font_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+}  // namespace
+
+bool FontMeasureRun(CgmContext& context, HDC measure, std::u32string& codes, bool bytes,
+                    std::vector<double>& advances, cgm::TextPiece& piece) {
+  if (!FontSelectCurrent(context, measure)) return false;
+  FontTable& table = context.fonts;
+  FontEntry& entry = table.entries[static_cast<std::size_t>(table.currentIndex)];
+  if (table.currentIndex >= 1 && !entry.widthsTried) {
+    entry.widthsTried = true;
+    entry.raw = LoadWidthTable(entry.def.name);
+  }
+  {
+    FaceProbe probe(entry, measure);
+    FontRunAdvances(entry, context.state, table.logicalHeight, codes, bytes,
+                    [&probe](char32_t c) { return probe.advance(c); }, advances);
+  }
+  FontCell(table.metrics.tmAscent, table.metrics.tmDescent, table.currentHeight,
+           context.deviceKind == kPpPrinter, piece);
+  return true;
+}
+
 int GetTextStateSlot(CgmContext& context, PpBuilder* picture) {
   Bundles& bundles = context.bundles;
   const FontTable& table = context.fonts;

@@ -60,6 +60,10 @@ void FontTableReset(FontTable& table);
 // descent) and translates them in place by the font's translation table.
 // False when the current font cannot be had.
 bool FontMeasure(CgmContext& context, HDC measure, std::span<uint8_t> chars, cgm::TextPiece& piece);
+// The advances of a glyph run's characters (see FontRunAdvances) and the
+// cell of the current font; false when the font cannot be made.
+bool FontMeasureRun(CgmContext& context, HDC measure, std::u32string& codes, bool bytes,
+                    std::vector<double>& advances, cgm::TextPiece& piece);
 
 // The text-state slot of the current text attributes: a slot (1 and up), or
 // 0 after appending a text definition record to `picture`, or kSlotFailed.

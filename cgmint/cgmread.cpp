@@ -319,13 +319,43 @@ int16_t readColour(Cursor& c, const CgmState& st, ColourValue& out) {
   return kReadOk;
 }
 
-int16_t readString(Cursor& c, int16_t announcer, char* buf, std::size_t cap) {
+namespace {
+
+// Hands the parts of a string (S, SF) to `part` in order, short form or long
+// form alike, and moves the cursor past the whole string.
+template <typename Part>
+int16_t walkString(Cursor& c, Part part) {
   const uint8_t* lead = c.take(1);
   if (!lead) return E_PREMATURE_END;
+  if (*lead != 255) {
+    const uint8_t* p = c.take(*lead);
+    if (!p) return E_PREMATURE_END;
+    part(p, *lead);
+    return kReadOk;
+  }
+  // Long form: parts of up to 32767 characters, each with a length word
+  // whose bit 15 says that another part follows.
+  bool more = true;
+  while (more) {
+    const uint8_t* w = c.take(2);
+    if (!w) return E_PREMATURE_END;
+    const uint32_t word = be(w, 2);
+    more = (word & 0x8000u) != 0;
+    const uint32_t n = word & 0x7FFFu;
+    const uint8_t* p = c.take(n);
+    if (!p) return E_PREMATURE_END;
+    part(p, n);
+  }
+  return kReadOk;
+}
+
+}  // namespace
+
+int16_t readString(Cursor& c, int16_t announcer, char* buf, std::size_t cap) {
   const bool sevenBit = announcer == 0 || announcer == 2;
   std::size_t copied = 0;
   bool stopped = false;
-  auto copy = [&](const uint8_t* p, uint32_t n) {
+  const int16_t status = walkString(c, [&](const uint8_t* p, uint32_t n) {
     for (uint32_t k = 0; k < n && !stopped && copied + 1 < cap; ++k) {
       uint8_t ch = p[k];
       if (sevenBit) {
@@ -337,28 +367,17 @@ int16_t readString(Cursor& c, int16_t announcer, char* buf, std::size_t cap) {
       }
       buf[copied++] = static_cast<char>(ch);
     }
-  };
-  if (*lead != 255) {
-    const uint8_t* p = c.take(*lead);
-    if (!p) return E_PREMATURE_END;
-    copy(p, *lead);
-  } else {
-    // Long form: parts of up to 32767 characters, each with a length word
-    // whose bit 15 says that another part follows.
-    bool more = true;
-    while (more) {
-      const uint8_t* w = c.take(2);
-      if (!w) return E_PREMATURE_END;
-      const uint32_t word = be(w, 2);
-      more = (word & 0x8000u) != 0;
-      const uint32_t n = word & 0x7FFFu;
-      const uint8_t* p = c.take(n);
-      if (!p) return E_PREMATURE_END;
-      copy(p, n);
-    }
-  }
+  });
+  if (status != kReadOk) return status;
   if (cap != 0) buf[copied] = '\0';
   return kReadOk;
+}
+
+int16_t readStringBytes(Cursor& c, std::vector<uint8_t>& out, std::size_t cap) {
+  out.clear();
+  return walkString(c, [&](const uint8_t* p, uint32_t n) {
+    out.insert(out.end(), p, p + std::min<std::size_t>(n, cap - std::min(cap, out.size())));
+  });
 }
 
 }  // namespace cgm

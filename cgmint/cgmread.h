@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <span>
 
 #include "cgmint/cgmerr.h"
@@ -107,5 +108,8 @@ int16_t readColour(Cursor& c, const CgmState& st, ColourValue& out);
 // long-form string included. With announcer 0 or 2 (7-bit codings) each
 // character is masked to 7 bits and the copy ends at the first that becomes 0.
 int16_t readString(Cursor& c, int16_t announcer, char* buf, std::size_t cap);
+// The same string's bytes as they stand (every bit, zero bytes included),
+// cut to `cap` bytes.
+int16_t readStringBytes(Cursor& c, std::vector<uint8_t>& out, std::size_t cap);
 
 }  // namespace cgm

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cgmint/cgmtypes.h"
+#include "cgmint/textcode.h"
 
 namespace cgm {
 
@@ -72,6 +73,7 @@ struct ColourExtent {
 };
 
 constexpr int kFontNames = 40;  // entry 0 and the 39 entries of FONT LIST
+constexpr int kCharacterSets = 16;
 
 struct MetafileValues {
   int16_t version = 0;
@@ -81,6 +83,10 @@ struct MetafileValues {
   ColourExtent extent;
   bool extentGiven = false;  // by COLOUR VALUE EXTENT
   int16_t codingAnnouncer = 0;
+  // The codings of CHARACTER SET LIST's entries (1 to kCharacterSets; entry
+  // 0 unused), which CHARACTER SET INDEX chooses from: UTF-8 and UTF-16 for
+  // the complete codes that name them, bytes for every other set.
+  std::array<TextEncoding, kCharacterSets + 1> characterSets{};
   // FONT LIST names (entries 1 to fontCount - 1); the Win32 font table is
   // built from them.
   char fontNames[kFontNames][32] = {};

@@ -5,6 +5,7 @@
 #include "cgmint/cgmtext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -194,10 +195,81 @@ int PlayText(PpPlayer& p, std::span<const uint8_t> record) {
   return 0;
 }
 
+LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+
+// A glyph run: each glyph drawn at its origin through the run's matrix,
+// which the device context takes as its world transform for the glyph (on
+// top of the one it has), so that letters stretch and slant as the record
+// says.
+int PlayGlyphRun(PpPlayer& p, std::span<const uint8_t> record) {
+  const PpGlyphRun run = PpDecodeGlyphRun(record);
+  if (run.glyphs.empty() || !SelectTextState(p, record[1])) return 0;
+  HDC dc = p.target.dc;
+  XFORM shape{};
+  shape.eM11 = static_cast<FLOAT>(run.matrix[0] / 65536.0);
+  shape.eM12 = static_cast<FLOAT>(run.matrix[1] / 65536.0);
+  shape.eM21 = static_cast<FLOAT>(run.matrix[2] / 65536.0);
+  shape.eM22 = static_cast<FLOAT>(run.matrix[3] / 65536.0);
+  // Letters without an area are not drawn; the transform would be refused.
+  if (std::abs(shape.eM11 * shape.eM22 - shape.eM12 * shape.eM21) < 1e-6f) return 0;
+  const int mode = SetGraphicsMode(dc, GM_ADVANCED);
+  if (!mode) return 0;
+  XFORM saved{};
+  if (!GetWorldTransform(dc, &saved)) {
+    SetGraphicsMode(dc, mode);
+    return 0;
+  }
+  const UINT align = SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+  SetBkMode(dc, TRANSPARENT);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const double em = std::max<LONG>(metrics.tmHeight - metrics.tmInternalLeading, 1);
+  HPEN pen = CreatePen(PS_SOLID, 0, GetTextColor(dc));
+  HGDIOBJ oldPen = SelectObject(dc, pen ? pen : GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  for (const PpRunGlyph& g : run.glyphs) {
+    XFORM at = shape;
+    at.eDx = g.x;
+    at.eDy = g.y;
+    SetWorldTransform(dc, &saved);
+    if (!ModifyWorldTransform(dc, &at, MWT_LEFTMULTIPLY)) continue;
+    WCHAR units[2];
+    UINT count = 1;
+    if (g.code > 0xFFFF) {
+      units[0] = static_cast<WCHAR>(0xD800 + ((g.code - 0x10000) >> 10));
+      units[1] = static_cast<WCHAR>(0xDC00 + ((g.code - 0x10000) & 0x3FF));
+      count = 2;
+    } else {
+      units[0] = static_cast<WCHAR>(g.code);
+    }
+    // A character the font has no glyph for is the outline of a box.
+    WORD glyph = 0;
+    if (count == 1 && g.code != ' ' &&
+        (GetGlyphIndicesW(dc, units, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR || glyph == 0xFFFF)) {
+      const double(&b)[4] = kPpMissingGlyphBox;
+      const POINT box[5] = {{Round(b[0] * em), Round(b[1] * em)}, {Round(b[2] * em), Round(b[1] * em)},
+                            {Round(b[2] * em), Round(b[3] * em)}, {Round(b[0] * em), Round(b[3] * em)},
+                            {Round(b[0] * em), Round(b[1] * em)}};
+      Polyline(dc, box, 5);
+      continue;
+    }
+    ExtTextOutW(dc, 0, 0, 0, nullptr, units, count, nullptr);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  if (pen) DeleteObject(pen);
+  SetWorldTransform(dc, &saved);
+  SetBkMode(dc, OPAQUE);
+  SetTextAlign(dc, align);
+  SetGraphicsMode(dc, mode);
+  return 0;
+}
+
 PpPlayerTable MakeTable() {
   PpPlayerTable table = PpDefaultPlayerTable();
   table[kPpText] = PlayText;
   table[kPpRotatedText] = PlayText;
+  table[kPpGlyphRun] = PlayGlyphRun;
   return table;
 }
 

@@ -236,13 +236,31 @@ bool DrawOutput::appendCellBitmap(const DevRect& rect, const MonoBitmap& bitmap)
   return charge(c) && addCellBitmap(rect, bitmap);
 }
 
+bool DrawOutput::measureRun(CgmState& st, std::u32string& codes, bool, std::vector<double>& advances,
+                            TextPiece& piece) {
+  advances.clear();
+  if (!measureText(st, {}, piece)) return false;
+  for (const char32_t c : codes) {
+    uint8_t byte = c < 256 ? static_cast<uint8_t>(c) : uint8_t{'?'};
+    TextPiece one;
+    if (!measureText(st, std::span<uint8_t>(&byte, 1), one)) return false;
+    advances.push_back(one.width);
+  }
+  return true;
+}
+
 bool DrawOutput::appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where) {
   if (!syncClip()) return false;
-  const std::size_t header = opcode == kPpRotatedText ? kPpRotatedHeaderSize : 0;
   PictureCost c;
   c.records = 1;
   c.bytes = PpRecordSizeFor(opcode, payload.size());
-  c.textChars = payload.size() > header ? payload.size() - header : 0;
+  if (opcode == kPpGlyphRun) {
+    const std::size_t header = kPpGlyphRunGlyphsOffset - kPpGlyphRunMatrixOffset;
+    c.textChars = payload.size() > header ? (payload.size() - header) / kPpGlyphSize : 0;
+  } else {
+    const std::size_t header = opcode == kPpRotatedText ? kPpRotatedHeaderSize : 0;
+    c.textChars = payload.size() > header ? payload.size() - header : 0;
+  }
   return charge(c) && addText(opcode, slot, payload, where);
 }
 

@@ -136,6 +136,14 @@ class DrawOutput : public PassOutput {
   // `piece`) and translates them in place to the font's character set.
   // False when the font's width table cannot be had.
   virtual bool measureText(CgmState& st, std::span<uint8_t> chars, TextPiece& piece) = 0;
+  // Measures the characters of a glyph run in the current font: Unicode
+  // `codes`, or, when `bytes` is true, the metafile's byte codes, which the
+  // font's translation turns into Unicode in place. `advances` receives each
+  // character's advance along the base line in device units (expansion and
+  // spacing included), `piece` the cell's ascent and descent. This default
+  // measures each character as byte text ('?' beyond the byte codes).
+  virtual bool measureRun(CgmState& st, std::u32string& codes, bool bytes, std::vector<double>& advances,
+                          TextPiece& piece);
   // Appends a text record whose rectangle alignment sets later; `where`
   // receives what placeText needs to find it again. Charged like append.
   bool appendText(uint8_t opcode, uint8_t slot, std::span<const uint8_t> payload, uint32_t& where);

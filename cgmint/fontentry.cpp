@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cgmint/textcode.h"
+
 Fixed FontHeightFactor(int descent) { return kFixedOne + FixDiv(FixFromInt(descent), FixFromInt(12)); }
 
 Fixed FontCapHeight(int perMille) {
@@ -41,8 +43,10 @@ Fixed FontSpacing(const cgm::CgmState& st) {
   return FixMul(st.cur.text.spacing, FixFromInt(st.cur.text.heightDevice));
 }
 
-int32_t FontTableWidth(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight,
-                       std::span<const uint8_t> chars) {
+namespace {
+
+// The entry's table scaled for the current height and expansion.
+const cgm::WidthTable& ScaledTable(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight) {
   const Fixed scale =
       cgm::widthScale(st.map.xFactor, logicalHeight, st.cur.text.expansion, st.legacy && st.legacyWidthCorrection);
   if (!entry.scaled) entry.scaled = std::make_unique<cgm::WidthTable>();
@@ -50,7 +54,60 @@ int32_t FontTableWidth(FontEntry& entry, const cgm::CgmState& st, Fixed logicalH
     cgm::scaleWidthTable(*entry.raw, scale, *entry.scaled);
     entry.scaledFor = scale;
   }
-  return cgm::measureWithTable(*entry.scaled, chars, FontSpacing(st));
+  return *entry.scaled;
+}
+
+}  // namespace
+
+int32_t FontTableWidth(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight,
+                       std::span<const uint8_t> chars) {
+  return cgm::measureWithTable(ScaledTable(entry, st, logicalHeight), chars, FontSpacing(st));
+}
+
+int FontTableCode(int16_t selector, char32_t c) {
+  const int ansi = cgm::unicodeToAnsi(c);
+  if (ansi < 0) return -1;
+  const auto translated = [&](int code) {
+    uint8_t b = static_cast<uint8_t>(code);
+    cgm::translateCharacters(selector, std::span<uint8_t>(&b, 1));
+    return b;
+  };
+  if (translated(ansi) == ansi) return ansi;
+  for (int code = 0x80; code < 0x100; ++code) {
+    if (translated(code) == ansi) return code;
+  }
+  return -1;
+}
+
+void FontRunAdvances(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight, std::u32string& codes,
+                     bool bytes, const FaceAdvance& faceAdvance, std::vector<double>& advances) {
+  constexpr double kUnit = 65536.0;
+  const double spacing = FontSpacing(st) / kUnit;
+  // Device units per em along the base line.
+  const double em = logicalHeight / kUnit * (st.map.xFactor / kUnit) * (st.cur.text.expansion / kUnit);
+  const cgm::WidthTable* table = entry.raw ? &ScaledTable(entry, st, logicalHeight) : nullptr;
+  advances.clear();
+  advances.reserve(codes.size());
+  for (char32_t& c : codes) {
+    int code = -1;
+    if (bytes) {
+      uint8_t b = static_cast<uint8_t>(c);
+      code = b;
+      cgm::translateCharacters(entry.def.selector, std::span<uint8_t>(&b, 1));
+      c = cgm::ansiToUnicode(b);
+    } else {
+      code = FontTableCode(entry.def.selector, c);
+    }
+    double advance = 0;
+    if (table && code >= 0) {
+      advance = (*table)[static_cast<std::size_t>(code)] / kUnit;
+    } else {
+      auto [known, added] = entry.faceAdvances.try_emplace(c, kNoGlyph);
+      if (added) known->second = faceAdvance(c);
+      advance = (known->second == kNoGlyph ? kFallbackAdvance : known->second) / 1000.0 * em;
+    }
+    advances.push_back(advance + spacing);
+  }
 }
 
 int32_t FontExtentWidth(int32_t extent, const cgm::CgmState& st, std::size_t count) {

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cgmint/cgmstate.h"
 #include "cgmint/fontmap.h"
@@ -27,7 +29,17 @@ struct FontEntry {
   // which other metafiles' character heights are measured in; 0 until the
   // face has been asked.
   Fixed capHeight = 0;
+  // Advances of characters beyond the width table in thousandths of the
+  // size, as the entry's face gives them (kNoGlyph when it has none).
+  std::map<char32_t, int> faceAdvances;
 };
+
+// What a face's advance is for a character it has no glyph for.
+constexpr int kNoGlyph = -1;
+// The advance of a character that neither the width table nor the face
+// measures: one em, the width of the ideographs that most such text is
+// made of. Both builds use it, so that they place such text alike.
+constexpr int kFallbackAdvance = 1000;
 
 // The cap height of a face whose cap line lies `perMille` thousandths of its
 // size above the base line; a face that gives no plausible value gets that
@@ -66,6 +78,20 @@ Fixed FontSpacing(const cgm::CgmState& st);
 // logical height and expansion, the scaled table kept for the next call).
 int32_t FontTableWidth(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight,
                        std::span<const uint8_t> chars);
+
+// The advances of a glyph run's characters in device units (expansion and
+// spacing included): by the width table where the character has a code in
+// it, otherwise by `faceAdvance` (thousandths of the size, kNoGlyph when the
+// face lacks it; asked once per character and entry), otherwise one em.
+// With `bytes`, `codes` hold the metafile's byte codes and become Unicode
+// by the entry's translation.
+using FaceAdvance = std::function<int(char32_t c)>;
+void FontRunAdvances(FontEntry& entry, const cgm::CgmState& st, Fixed logicalHeight, std::u32string& codes,
+                     bool bytes, const FaceAdvance& faceAdvance, std::vector<double>& advances);
+
+// The width table code whose translation by `selector` is the Windows
+// character of `c`, or -1.
+int FontTableCode(int16_t selector, char32_t c);
 
 // The width from the device's own extent of `chars` (`extent` pixels),
 // with the expansion factor and spacing applied.

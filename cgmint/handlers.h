@@ -29,6 +29,7 @@ int16_t maximumColourIndex(uint32_t length, const uint8_t* params, CgmState& st,
 int16_t colourValueExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t descriptorAccepted(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t fontList(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t characterSetList(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t characterCodingAnnouncer(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 2: picture descriptor (m_picdesc).
@@ -68,7 +69,7 @@ inline constexpr ClassTable<1> kDescriptorHandlers = makeClassTable<1>({
     {10, "COLOUR VALUE EXTENT", colourValueExtent},
     {11, "METAFILE ELEMENT LIST", descriptorAccepted},
     {13, "FONT LIST", fontList},
-    {14, "CHARACTER SET LIST", descriptorAccepted},
+    {14, "CHARACTER SET LIST", characterSetList},
     {15, "CHARACTER CODING ANNOUNCER", characterCodingAnnouncer},
 });
 

@@ -14,6 +14,9 @@ namespace cgm {
 namespace {
 
 constexpr const char* kModule = "cgmint\\m_mfdesc";
+// CHARACTER CODING ANNOUNCER's basic 8-bit coding: designation tails are
+// read with all their bits.
+constexpr int16_t kEightBitCoding = 1;
 
 bool inDescription(const CgmState& st, int line) {
   if (st.state == MfState::Description) return true;
@@ -172,6 +175,25 @@ int16_t fontList(uint32_t length, const uint8_t* params, CgmState& st, PassOutpu
     ++entry;
   }
   st.mf.fontCount = entry;
+  return kContinue;
+}
+
+int16_t characterSetList(uint32_t length, const uint8_t* params, CgmState& st, PassOutput&) {
+  if (!inDescription(st, __LINE__)) return kFailure;
+  Cursor c(params, length);
+  std::array<TextEncoding, kCharacterSets + 1> sets{};
+  for (std::size_t entry = 1; c.remaining() > 0; ++entry) {
+    int16_t type = 0;
+    char tail[32];
+    // A list that breaks off keeps the sets read before the break: they
+    // only choose how text is decoded.
+    if (readFailed(readEnum(c, type), kModule, __LINE__) ||
+        readFailed(readString(c, kEightBitCoding, tail, sizeof tail), kModule, __LINE__))
+      break;
+    // Sets beyond the list's first sixteen keep byte text.
+    if (entry < sets.size() && type == kCompleteCode) sets[entry] = completeCodeEncoding(tail);
+  }
+  st.mf.characterSets = sets;
   return kContinue;
 }
 

@@ -134,6 +134,20 @@ void FontMeasure(NativeFontTable& table, const cgm::CgmState& st, std::span<uint
   FontCell(table.ascent, table.descent, table.currentHeight, false, piece);
 }
 
+void FontMeasureRun(NativeFontTable& table, const cgm::CgmState& st, std::u32string& codes, bool bytes,
+                    std::vector<double>& advances, cgm::TextPiece& piece) {
+  FontSelect(table, st);
+  FontEntry& entry = table.entries[static_cast<std::size_t>(table.currentIndex)];
+  if (table.currentIndex >= 1 && !entry.widthsTried) {
+    entry.widthsTried = true;
+    entry.raw = NativeWidthTable(entry.def.name);
+  }
+  PpFace* face = PpFindFace(NativeLogFont(entry.def, kCapHeightSize));
+  FontRunAdvances(entry, st, table.logicalHeight, codes, bytes, [face](char32_t c) { return PpAdvanceOf(face, c); },
+                  advances);
+  FontCell(table.ascent, table.descent, table.currentHeight, false, piece);
+}
+
 // The display pass's output into a native record buffer.
 class NativeOutput : public cgm::RecordOutput {
  public:
@@ -190,6 +204,11 @@ class NativeOutput : public cgm::RecordOutput {
   }
   bool measureText(cgm::CgmState& st, std::span<uint8_t> chars, cgm::TextPiece& piece) override {
     FontMeasure(fonts_, st, chars, piece);
+    return true;
+  }
+  bool measureRun(cgm::CgmState& st, std::u32string& codes, bool bytes, std::vector<double>& advances,
+                  cgm::TextPiece& piece) override {
+    FontMeasureRun(fonts_, st, codes, bytes, advances, piece);
     return true;
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "cgmint/cgmerr.h"
 
@@ -53,7 +54,32 @@ bool RecordOutput::addText(uint8_t opcode, uint8_t slot, std::span<const uint8_t
   return true;
 }
 
+void RecordOutput::placeRun(const TextPiece& piece) {
+  const GlyphRun& run = *piece.run;
+  std::array<uint8_t, 8> rect{};
+  PpPutRect(rect, 0, toRecord(piece.rect));
+  std::vector<uint8_t> glyphs;
+  for (std::size_t k = 0; k < run.records.size(); ++k) {
+    const std::size_t from = k * kPpMaxRunGlyphs;
+    const std::size_t to = std::min(from + kPpMaxRunGlyphs, run.codes.size());
+    glyphs.assign((to - from) * kPpGlyphSize, 0);
+    for (std::size_t i = from; i < to; ++i) {
+      const std::size_t at = (i - from) * kPpGlyphSize;
+      const PpPoint origin = toRecord(i < run.origins.size() ? run.origins[i] : DevPoint{});
+      PpPut32(glyphs, at, run.codes[i]);
+      PpPut16(glyphs, at + 4, static_cast<uint16_t>(origin.x));
+      PpPut16(glyphs, at + 6, static_cast<uint16_t>(origin.y));
+    }
+    sink_.Patch(run.records[k], 2, rect);
+    sink_.Patch(run.records[k], kPpGlyphRunGlyphsOffset, glyphs);
+  }
+}
+
 void RecordOutput::placeText(uint8_t opcode, const TextPiece& piece, std::optional<TextRotation> rotation) {
+  if (piece.run) {
+    placeRun(piece);
+    return;
+  }
   std::array<uint8_t, 8> rect{};
   PpPutRect(rect, 0, toRecord(piece.rect));
   sink_.Patch(piece.record, 2, rect);

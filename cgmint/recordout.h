@@ -38,6 +38,9 @@ class RecordOutput : public DrawOutput {
   bool addReferenceRecord(uint8_t opcode, uint8_t slot, uint8_t first, const DevRect& rect, uint64_t reference);
 
  private:
+  // Writes a glyph run's rectangle and glyph origins into its records.
+  void placeRun(const TextPiece& piece);
+
   PpSink& sink_;
   bool ended_ = false;
 };

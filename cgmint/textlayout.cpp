@@ -46,6 +46,51 @@ int32_t measureWithTable(const WidthTable& scaled, std::span<const uint8_t> char
   return static_cast<int32_t>(std::clamp<int64_t>(rounded, -32767, 32767));
 }
 
+bool TextFrame::sheared() const {
+  // Less than half a degree off the right angle is upright.
+  constexpr double kSlant = 0.0087;
+  return std::abs(upX * baseX + upY * baseY) > kSlant;
+}
+
+TextFrame textFrame(const int32_t (&orientation)[4]) {
+  TextFrame f;
+  double bx = orientation[2], by = orientation[3];
+  const double base = std::hypot(bx, by);
+  if (base > 0 && std::isfinite(base)) {
+    f.baseX = bx / base;
+    f.baseY = by / base;
+  }
+  // Upright to the base line, on the screen.
+  const double nx = f.baseY, ny = -f.baseX;
+  double ux = orientation[0], uy = orientation[1];
+  const double up = std::hypot(ux, uy);
+  if (up > 0 && std::isfinite(up)) {
+    ux /= up;
+    uy /= up;
+  } else {
+    ux = nx, uy = ny;
+  }
+  double along = ux * nx + uy * ny;
+  if (along < 0) {
+    ux -= 2 * along * nx;
+    uy -= 2 * along * ny;
+    along = -along;
+  }
+  // An up vector (nearly) along the base line would give letters no height.
+  constexpr double kFlattest = 0.05;
+  if (along < kFlattest) ux = nx, uy = ny;
+  f.upX = ux;
+  f.upY = uy;
+  return f;
+}
+
+std::array<int32_t, 4> glyphMatrix(const TextFrame& frame, double stretch) {
+  const auto fixed = [](double v) {
+    return static_cast<int32_t>(std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0));
+  };
+  return {fixed(frame.baseX * stretch), fixed(frame.baseY * stretch), fixed(-frame.upX), fixed(-frame.upY)};
+}
+
 RestrictedFit fitRestrictedText(int16_t type, int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t capHeight,
                                 int32_t cellHeight) {
   RestrictedFit fit;
@@ -63,7 +108,7 @@ RestrictedFit fitRestrictedText(int16_t type, int32_t boxWidth, int32_t boxHeigh
     case kRestrictBoxedCap:
     case kRestrictBoxedAll:
       fit.heightScale = up;
-      fit.fillWidth = true;
+      fit.stretchLetters = true;
       break;
     case kRestrictIsotropicCap:
     case kRestrictIsotropicAll:
@@ -172,6 +217,133 @@ std::optional<int32_t> alignPieces(std::span<TextPiece> pieces, const TextPlacem
     piece.rect = bounds;
   }
   return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+}
+
+namespace {
+
+// A glyph in text space: its origin relative to the text position, x along
+// the base line and y down across it, and its cell.
+struct Placed {
+  TextPiece* piece;
+  std::size_t index;
+  double x, y;
+};
+
+// The horizontal start and the cell top of a stacked (vertical) text of
+// `width` by `height` whose top glyph rises `topAscent` above its base line
+// and whose bottom glyph reaches `bottomDescent` below it.
+double stackLeft(int16_t horizontal, double width) {
+  switch (horizontal) {
+    case 1:  // left
+    case 4:  // continuous
+      return 0;
+    case kAlignRight:
+      return -width;
+    default:  // normal and centre: centred on the path
+      return -width / 2;
+  }
+}
+
+double stackTop(const TextPlacement& p, double height, double topAscent, double bottomDescent) {
+  int16_t vertical = p.vertical;
+  if (vertical == kAlignNormal) vertical = p.path == kPathUp ? kAlignBase : 1;
+  switch (vertical) {
+    case kAlignCap:
+      return p.capHeight > 0 ? -(topAscent - p.capHeight) : 0;
+    case kAlignHalf:
+      return -height / 2;
+    case kAlignBase:
+      return -(height - bottomDescent);
+    case kAlignBottom:
+      return -height;
+    default:  // top, continuous
+      return 0;
+  }
+}
+
+void stack(std::span<TextPiece> pieces, const TextPlacement& p, std::vector<Placed>& glyphs) {
+  struct Cell {
+    TextPiece* piece;
+    std::size_t index;
+    double width;
+  };
+  std::vector<Cell> cells;
+  for (TextPiece& piece : pieces) {
+    if (!piece.run) continue;
+    for (std::size_t i = 0; i < piece.run->codes.size(); ++i)
+      cells.push_back({&piece, i, piece.run->advances[i] - piece.run->spacing});
+  }
+  if (cells.empty()) return;
+  // Path up puts the first character at the bottom.
+  if (p.path == kPathUp) std::reverse(cells.begin(), cells.end());
+  double width = 0, height = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const TextPiece& piece = *cells[i].piece;
+    width = std::max(width, cells[i].width);
+    height += piece.ascent + piece.descent + (i + 1 < cells.size() ? piece.run->spacing : 0.0);
+  }
+  const double left = stackLeft(p.horizontal, width);
+  double top = stackTop(p, height, cells.front().piece->ascent, cells.back().piece->descent);
+  for (const Cell& cell : cells) {
+    const TextPiece& piece = *cell.piece;
+    glyphs.push_back({cell.piece, cell.index, left + (width - cell.width) / 2, top + piece.ascent});
+    top += piece.ascent + piece.descent + piece.run->spacing;
+  }
+}
+
+void alongBaseLine(std::span<TextPiece> pieces, const TextPlacement& p, std::vector<Placed>& glyphs) {
+  for (TextPiece& piece : pieces) {
+    if (!piece.run) continue;
+    const GlyphRun& run = *piece.run;
+    const std::size_t n = run.codes.size();
+    double natural = 0;
+    for (const double a : run.advances) natural += a;
+    // What alignment added to the piece (a justified box) goes between the
+    // letters.
+    const double extra = n > 1 ? (piece.width - natural) / static_cast<double>(n - 1) : 0.0;
+    double x = piece.rect.left - p.at.x;
+    const double y = piece.rect.top + piece.ascent - p.at.y;
+    for (std::size_t i = 0; i < n; ++i) {
+      glyphs.push_back({&piece, i, x, y});
+      x += run.advances[i] + extra;
+    }
+  }
+}
+
+}  // namespace
+
+bool placeRuns(std::span<TextPiece> pieces, const TextPlacement& p) {
+  if (p.vertical < 0 || p.vertical > kAlignLastVertical) return false;
+  std::vector<Placed> glyphs;
+  if (verticalPath(p.path))
+    stack(pieces, p, glyphs);
+  else
+    alongBaseLine(pieces, p, glyphs);
+  const TextFrame& f = p.frame;
+  const auto device = [&](double x, double y) {
+    const double dx = p.at.x + x * f.baseX - y * f.upX;
+    const double dy = p.at.y + x * f.baseY - y * f.upY;
+    return DevPoint{static_cast<int32_t>(std::lround(std::clamp(dx, -1e9, 1e9))),
+                    static_cast<int32_t>(std::lround(std::clamp(dy, -1e9, 1e9)))};
+  };
+  for (TextPiece& piece : pieces) {
+    if (!piece.run) continue;
+    piece.run->origins.assign(piece.run->codes.size(), DevPoint{});
+    piece.rect = kEmptyBounds;
+  }
+  for (const Placed& g : glyphs) {
+    TextPiece& piece = *g.piece;
+    GlyphRun& run = *piece.run;
+    run.origins[g.index] = device(g.x, g.y);
+    const double right = g.x + run.advances[g.index];
+    for (const auto& [x, y] : {std::pair{g.x, g.y - piece.ascent}, std::pair{right, g.y - piece.ascent},
+                               std::pair{right, g.y + piece.descent}, std::pair{g.x, g.y + piece.descent}})
+      growBounds(piece.rect, device(x, y));
+  }
+  for (TextPiece& piece : pieces) {
+    if (piece.run && piece.run->codes.empty()) piece.rect = {p.at.x, p.at.y, p.at.x, p.at.y};
+  }
+  return true;
 }
 
 }  // namespace cgm

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "cgmint/cgmtypes.h"
 
@@ -56,19 +58,52 @@ constexpr int16_t kRestrictJustified = 6;
 // How other metafiles than library page files fit RESTRICTED TEXT into its
 // box (library page files spread every text over its box instead).
 struct RestrictedFit {
-  double heightScale = 1.0;  // the character height is multiplied by this
-  bool fillWidth = false;    // the text is spread to the box's width
+  double heightScale = 1.0;     // the character height is multiplied by this
+  bool fillWidth = false;       // the text is spread to the box's width
+  bool stretchLetters = false;  // the letters are stretched to the box's width
 };
 
 // The fit of a text `width` wide whose height, as the type measures it, is
 // `capHeight` (the -cap types and basic) or `cellHeight` (the -all types),
 // into a box `boxWidth` by `boxHeight` (device units): basic shrinks the
 // text only when it would overflow, isotropic scales it by one factor until
-// it meets the box, boxed scales its height to the box and spreads it to
-// the box's width, justified only spreads it. An unknown type is basic; a
+// it meets the box, boxed scales its height to the box and stretches its
+// letters to the box's width, justified only spreads it. An unknown type is basic; a
 // box without an area leaves the text as it is.
 RestrictedFit fitRestrictedText(int16_t type, int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t capHeight,
                                 int32_t cellHeight);
+
+// The glyphs of a piece drawn as a glyph run (record 44): its characters,
+// their advances along the base line (device units, spacing included), the
+// factor its letters are stretched by across the base line (the expansion
+// factor, and a boxed restriction's), the gap between stacked characters,
+// and where placing put each glyph's origin.
+struct GlyphRun {
+  std::u32string codes;
+  std::vector<double> advances;
+  double stretch = 1.0;
+  double spacing = 0.0;
+  std::vector<DevPoint> origins;
+  std::vector<uint32_t> records;  // a record per kPpMaxRunGlyphs glyphs
+};
+
+// The directions other metafiles' text is laid out in on the device (y
+// downwards): the base line and the character up vector as unit vectors.
+// An up vector that is not at right angles to the base line slants the
+// letters.
+struct TextFrame {
+  double baseX = 1.0, baseY = 0.0;
+  double upX = 0.0, upY = -1.0;
+  bool turned() const { return baseX != 1.0 || baseY != 0.0 || upX != 0.0 || upY != -1.0; }
+  bool sheared() const;
+};
+
+// The frame of `orientation` (x up, y up, x base, y base, y in device
+// direction). A vector without length takes the upright one; an up vector
+// on the far side of the base line (which would mirror the letters) is
+// reflected back across it, as text of other metafiles has always been
+// drawn upright.
+TextFrame textFrame(const int32_t (&orientation)[4]);
 
 // One piece of a text: what measuring gave and where alignment puts it.
 struct TextPiece {
@@ -79,6 +114,7 @@ struct TextPiece {
   DevRect rect;         // the (rotated) piece's bounding rectangle
   DevPoint origin;      // top-left corner of the unrotated cell, rotated
   DevPoint corners[4];  // the cell's corners, rotated (top-left clockwise)
+  std::optional<GlyphRun> run;  // drawn as a glyph run
 };
 
 struct TextPlacement {
@@ -91,11 +127,35 @@ struct TextPlacement {
   // line, this far above the base line; 0 aligns them by the character
   // cell, as library page files do.
   int32_t capHeight = 0;
+  // Glyph runs are laid out in this frame, along the text path (path
+  // right and left as the pieces lie; up and down stacked).
+  TextFrame frame;
+  int16_t path = 0;
+  bool runs = false;  // every piece is drawn as a glyph run
 };
+
+// TEXT PATH values.
+constexpr int16_t kPathRight = 0;
+constexpr int16_t kPathLeft = 1;
+constexpr int16_t kPathUp = 2;
+constexpr int16_t kPathDown = 3;
+inline bool verticalPath(int16_t path) { return path == kPathUp || path == kPathDown; }
 
 // Places every piece left to right from the text position by the
 // alignment; returns the x where the text ends (its continuation
 // position), or nothing for an unknown vertical alignment.
 std::optional<int32_t> alignPieces(std::span<TextPiece> pieces, const TextPlacement& placement);
+
+// Puts the glyphs of the pieces drawn as glyph runs: along the base line
+// from the rectangles alignPieces gave them (without a rotation), or, for a
+// vertical path, every character stacked along the up vector and centred
+// on the path; then turned and slanted into the frame about the text
+// position. Sets each run's origins and its piece's bounding rectangle.
+// False for an unknown vertical alignment.
+bool placeRuns(std::span<TextPiece> pieces, const TextPlacement& placement);
+
+// The glyph matrix of a run (16.16: xx, yx, xy, yy) in `frame`, its letters
+// stretched by `stretch` along the base line.
+std::array<int32_t, 4> glyphMatrix(const TextFrame& frame, double stretch);
 
 }  // namespace cgm

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case kPpBrushDef: (void)PpDecodeBrushDef(record); break;
       case kPpPatternDef: (void)PpDecodePatternDef(record); break;
       case kPpClip: (void)PpDecodeClipDef(record); break;
+      case kPpGlyphRun: (void)PpDecodeGlyphRun(record); break;
       case kPpLinePenDef:
       case kPpEdgePenDef: (void)PpDecodePenDef(record); break;
       case kPpMarkerDef: (void)PpDecodeMarkerDef(record); break;

@@ -38,17 +38,27 @@ constexpr uint16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, uint32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+// The largest glyph matrix component times the font size that a glyph run
+// is drawn with; beyond it the text would be far larger than any picture.
+constexpr double kLargestGlyphScale = 100000.0;
 
 void SetColour(cairo_t* cr, uint32_t c) {
   cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
@@ -89,6 +99,10 @@ class Player {
   void Markers(std::span<const uint8_t> record);
   void CellArray(std::span<const uint8_t> record);
   void Text(std::span<const uint8_t> record);
+  void GlyphRun(std::span<const uint8_t> record);
+  // The font and colour of a text-state slot (0: the text definition
+  // record's); false when the slot holds none.
+  bool TextFont(int slot, PpLogFont& font, uint32_t& colour) const;
 
   cairo_t* cr_;
   const PpBuffer& picture_;
@@ -373,20 +387,10 @@ void Player::Text(std::span<const uint8_t> record) {
     }
     return;
   }
-  PpTextState state{};
   PpLogFont font;
-  const int slot = record[1];
-  if (slot == 0) {
-    state = PpDecodeTextState(std::span(textDef_).first(kPpTextStateSize));
-    font = PpDecodeLogFont(std::span(textDef_).subspan(kPpTextDefFontOffset - 2));
-    state.colour = PpGet32(textDef_, kPpTextDefColourOffset - 2);
-  } else {
-    if (slot > slots_.textStatesInUse) return;
-    state = PpDecodeTextState(slots_.textStates[static_cast<std::size_t>(slot)]);
-    if (state.fontSlot < 1 || state.fontSlot > slots_.fontsInUse) return;
-    font = slots_.fonts[static_cast<std::size_t>(state.fontSlot)].font;
-  }
-  textColour_ = state.colour;
+  uint32_t colour = 0;
+  if (!TextFont(record[1], font, colour)) return;
+  textColour_ = colour;
   PpFace* face = PpFindFace(font);
   const int em = std::max(std::abs(font.height), 1);
   const std::array<int, 256>& natural = PpAdvances(face, em);
@@ -421,7 +425,7 @@ void Player::Text(std::span<const uint8_t> record) {
   if (cairo_font_face_t* cairoFace = PpCairoFace(face)) {
     cairo_set_font_face(cr_, cairoFace);
     cairo_set_font_size(cr_, em);
-    SetColour(cr_, state.colour);
+    SetColour(cr_, colour);
     cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                            static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
                            static_cast<cairo_text_cluster_flags_t>(0));
@@ -431,6 +435,77 @@ void Player::Text(std::span<const uint8_t> record) {
       cairo_fill(cr_);
     }
   }
+  cairo_restore(cr_);
+}
+
+bool Player::TextFont(int slot, PpLogFont& font, uint32_t& colour) const {
+  if (slot == 0) {
+    font = PpDecodeLogFont(std::span(textDef_).subspan(kPpTextDefFontOffset - 2));
+    colour = PpGet32(textDef_, kPpTextDefColourOffset - 2);
+    return true;
+  }
+  if (slot > slots_.textStatesInUse) return false;
+  const PpTextState state = PpDecodeTextState(slots_.textStates[static_cast<std::size_t>(slot)]);
+  if (state.fontSlot < 1 || state.fontSlot > slots_.fontsInUse) return false;
+  font = slots_.fonts[static_cast<std::size_t>(state.fontSlot)].font;
+  colour = state.colour;
+  return true;
+}
+
+// Each glyph at its origin, its outline through the run's matrix at the
+// font's size.
+void Player::GlyphRun(std::span<const uint8_t> record) {
+  const PpGlyphRun run = PpDecodeGlyphRun(record);
+  PpLogFont font;
+  uint32_t colour = 0;
+  if (run.glyphs.empty() || !TextFont(record[1], font, colour)) return;
+  textColour_ = colour;
+  PpFace* face = PpFindFace(font);
+  cairo_font_face_t* cairoFace = PpCairoFace(face);
+  if (!cairoFace) return;
+  const double em = std::max(std::abs(font.height), 1);
+  std::array<double, 4> m{};
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    m[i] = run.matrix[i] / 65536.0 * em;
+    if (std::abs(m[i]) > kLargestGlyphScale) return;
+  }
+  // A matrix without an area (letters of no width or no height) would put
+  // the drawing context in an error state.
+  if (std::abs(m[0] * m[3] - m[1] * m[2]) < 1e-6) return;
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, m[0], m[1], m[2], m[3], 0, 0);
+  std::vector<cairo_glyph_t> glyphs(run.glyphs.size());
+  std::vector<cairo_text_cluster_t> clusters(run.glyphs.size());
+  std::string utf8;
+  cairo_save(cr_);
+  SetColour(cr_, colour);
+  for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+    const PpRunGlyph& g = run.glyphs[i];
+    glyphs[i] = {PpGlyphOf(face, g.code), g.x - 0.5, g.y - 0.5};
+    if (glyphs[i].index == 0 && g.code != ' ') {
+      const double(&b)[4] = kPpMissingGlyphBox;
+      const double corners[4][2] = {{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}};
+      for (int k = 0; k < 4; ++k) {
+        double x = corners[k][0], y = corners[k][1];
+        cairo_matrix_transform_distance(&matrix, &x, &y);
+        if (k == 0)
+          cairo_move_to(cr_, glyphs[i].x + x, glyphs[i].y + y);
+        else
+          cairo_line_to(cr_, glyphs[i].x + x, glyphs[i].y + y);
+      }
+      cairo_close_path(cr_);
+    }
+    const std::size_t before = utf8.size();
+    AppendUtf8(utf8, g.code);
+    clusters[i] = {static_cast<int>(utf8.size() - before), 1};
+  }
+  cairo_set_line_width(cr_, 1);
+  cairo_stroke(cr_);
+  cairo_set_font_face(cr_, cairoFace);
+  cairo_set_font_matrix(cr_, &matrix);
+  cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                         static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                         static_cast<cairo_text_cluster_flags_t>(0));
   cairo_restore(cr_);
 }
 
@@ -458,6 +533,9 @@ void Player::Play(std::span<const uint8_t> record) {
     case kPpText:
     case kPpRotatedText:
       Text(record);
+      break;
+    case kPpGlyphRun:
+      GlyphRun(record);
       break;
     case kPpPolyline:
       Points(record, kPpPointsOffset, false);

@@ -137,6 +137,18 @@ class PpFace {
     return static_cast<int>(std::lround(os2->sCapHeight * 1000.0 / face_->units_per_EM));
   }
 
+  unsigned long glyphOf(char32_t c) const {
+    if (symbol_ && c < 256) return glyphs_[c];
+    return FT_Get_Char_Index(face_, c);
+  }
+
+  int advanceOf(char32_t c) const {
+    const unsigned long g = glyphOf(c);
+    if (!g || face_->units_per_EM == 0) return -1;
+    if (FT_Load_Glyph(face_, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE) != 0) return -1;
+    return static_cast<int>(std::lround(static_cast<double>(face_->glyph->advance.x) * 1000.0 / face_->units_per_EM));
+  }
+
   const std::array<int, 256>& advances(int em) {
     auto& widths = advances_[em];
     if (widths) return *widths;
@@ -243,3 +255,7 @@ const std::array<int, 256>& PpAdvances(PpFace* face, int em) {
 }
 
 unsigned long PpGlyph(PpFace* face, uint8_t code) { return face ? face->glyph(code) : 0; }
+
+unsigned long PpGlyphOf(PpFace* face, char32_t c) { return face ? face->glyphOf(c) : 0; }
+
+int PpAdvanceOf(PpFace* face, char32_t c) { return face ? face->advanceOf(c) : -1; }

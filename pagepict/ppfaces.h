@@ -36,3 +36,9 @@ int PpCapHeight(PpFace* face);
 const std::array<int, 256>& PpAdvances(PpFace* face, int em);
 // The glyph of a character code; 0 when the face has none.
 unsigned long PpGlyph(PpFace* face, uint8_t code);
+// The glyph of a Unicode character (a symbol face: of its own code below
+// 256); 0 when the face has none.
+unsigned long PpGlyphOf(PpFace* face, char32_t c);
+// The advance of a Unicode character in thousandths of the size, from the
+// face's outlines; -1 when the face has no glyph for it.
+int PpAdvanceOf(PpFace* face, char32_t c);

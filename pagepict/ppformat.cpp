@@ -58,6 +58,7 @@ const std::array<PpRecordLayout, kPpOpcodeCount> kPpLayouts = {
     Fixed(kPpContinueSize),                   // 41 continuation
     Variable(16),                             // 42 pattern definition
     Fixed(12),                                // 43 clip
+    Variable(kPpGlyphRunGlyphsOffset),        // 44 glyph run
 };
 // clang-format on
 
@@ -300,4 +301,32 @@ std::array<uint8_t, kPpTextStateSize> PpEncodeTextState(const PpTextState& state
 PpTextState PpDecodeTextState(std::span<const uint8_t> bytes) {
   return {PpGetI16(bytes, 0), static_cast<int32_t>(PpGet32(bytes, 2)), static_cast<int32_t>(PpGet32(bytes, 6)),
           PpGet32(bytes, 10), PpGetI16(bytes, 14)};
+}
+
+std::vector<uint8_t> PpEncodeGlyphRun(const PpGlyphRun& run) {
+  constexpr std::size_t kMatrix = kPpGlyphRunGlyphsOffset - kPpGlyphRunMatrixOffset;
+  std::vector<uint8_t> out(kMatrix + kPpGlyphSize * run.glyphs.size());
+  for (std::size_t i = 0; i < run.matrix.size(); ++i) PpPut32(out, 4 * i, static_cast<uint32_t>(run.matrix[i]));
+  for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+    const std::size_t at = kMatrix + kPpGlyphSize * i;
+    PpPut32(out, at, run.glyphs[i].code);
+    PpPut16(out, at + 4, static_cast<uint16_t>(run.glyphs[i].x));
+    PpPut16(out, at + 6, static_cast<uint16_t>(run.glyphs[i].y));
+  }
+  return out;
+}
+
+PpGlyphRun PpDecodeGlyphRun(std::span<const uint8_t> record) {
+  PpGlyphRun run;
+  if (record.size() < kPpGlyphRunGlyphsOffset) return run;
+  for (std::size_t i = 0; i < run.matrix.size(); ++i)
+    run.matrix[i] = static_cast<int32_t>(PpGet32(record, kPpGlyphRunMatrixOffset + 4 * i));
+  const std::size_t count = (record.size() - kPpGlyphRunGlyphsOffset) / kPpGlyphSize;
+  run.glyphs.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = kPpGlyphRunGlyphsOffset + kPpGlyphSize * i;
+    const uint32_t code = PpGet32(record, at);
+    run.glyphs[i] = {code > 0x10FFFF ? 0xFFFDu : code, PpGetI16(record, at + 4), PpGetI16(record, at + 6)};
+  }
+  return run;
 }

@@ -32,6 +32,9 @@
 //   42 pattern definition    10 length, 12 width, 14 height, colours
 //                            (0x00BBGGRR, uint32) from 16, row by row
 //   43 clip                  2 on (0 or 1), 4 rectangle (edges included)
+//   44 glyph run             2 rectangle, 10 length, 12 glyph matrix
+//                            (4 x int32 16.16), glyphs from 28: code point
+//                            (uint32), origin x, y (int16) each
 #pragma once
 
 #include <array>
@@ -74,8 +77,9 @@ enum PpOpcode : uint8_t {
   kPpContinue = 41,
   kPpPatternDef = 42,
   kPpClip = 43,
+  kPpGlyphRun = 44,
 };
-constexpr int kPpOpcodeCount = 44;
+constexpr int kPpOpcodeCount = 45;
 // Opcodes from here on are definition records: no rectangle, always played.
 constexpr int kPpFirstDefinition = 36;
 
@@ -252,6 +256,41 @@ struct PpClipDef {
 };
 std::array<uint8_t, 10> PpEncodeClipDef(const PpClipDef& def);
 PpClipDef PpDecodeClipDef(std::span<const uint8_t> record);
+
+// Record 44: text of another producer's metafile that the byte text records
+// cannot carry (characters beyond the Windows character set, letters
+// stretched, sheared or stacked), drawn glyph by glyph in the font of its
+// text-state slot. Each glyph is placed with its origin (the left end of its
+// base line) where the record says; the matrix maps the glyph's outline, in
+// pixels of the font's size with y downwards, to device units from that
+// origin (xx, yx, xy, yy: x' = xx x + xy y, y' = yx x + yy y). The identity
+// draws upright text; the rectangle bounds the whole run. A library page
+// never holds one.
+constexpr std::size_t kPpGlyphRunMatrixOffset = 12;
+constexpr std::size_t kPpGlyphRunGlyphsOffset = 28;
+constexpr std::size_t kPpGlyphSize = 8;
+// Glyphs one record holds at most; longer texts take several records.
+constexpr std::size_t kPpMaxRunGlyphs = 4096;
+struct PpRunGlyph {
+  uint32_t code = 0;  // Unicode
+  int16_t x = 0;
+  int16_t y = 0;
+  friend bool operator==(const PpRunGlyph&, const PpRunGlyph&) = default;
+};
+struct PpGlyphRun {
+  std::array<int32_t, 4> matrix = {0x10000, 0, 0, 0x10000};
+  std::vector<PpRunGlyph> glyphs;
+  friend bool operator==(const PpGlyphRun&, const PpGlyphRun&) = default;
+};
+// A glyph the face lacks is drawn as the outline of this box, in fractions
+// of the font's size from the glyph's origin (left, top, right, bottom; y
+// downwards), so that both players show where such characters stand.
+constexpr double kPpMissingGlyphBox[4] = {0.1, -0.7, 0.9, 0.0};
+// The payload of record 44 (from the matrix on).
+std::vector<uint8_t> PpEncodeGlyphRun(const PpGlyphRun& run);
+// Code points beyond Unicode read as U+FFFD; a trailing part glyph is
+// ignored.
+PpGlyphRun PpDecodeGlyphRun(std::span<const uint8_t> record);
 
 // The payload of record 42 (from its width on).
 std::vector<uint8_t> PpEncodePatternDef(const PpPatternDef& def);

@@ -95,6 +95,7 @@ class RecordingOutput : public cgm::DrawOutput {
   void placeText(uint8_t, const cgm::TextPiece& piece, std::optional<cgm::TextRotation> rotation) override {
     records.at(piece.record).rect = piece.rect;
     if (rotation) angles.push_back(rotation->degrees);
+    if (piece.run) runs.push_back(*piece.run);
   }
 
   std::vector<Appended> records;
@@ -106,6 +107,7 @@ class RecordingOutput : public cgm::DrawOutput {
   std::vector<cgm::MonoBitmap> bitmaps;
   std::vector<cgm::ColourBitmap> colourBitmaps;
   std::vector<int16_t> angles;  // of the rotated pieces placed
+  std::vector<cgm::GlyphRun> runs;  // of the pieces placed as glyph runs
   int penLookups = 0;
   int fontChanges = 0;
   int16_t maxLineWidth = 0;

@@ -257,6 +257,7 @@ TEST(TextLayout, RestrictedTextTypesScaleToTheirBox) {
     int32_t boxWidth, boxHeight;
     double scale;
     bool fill;
+    bool stretch = false;
   };
   static constexpr Case kCases[] = {
       {cgm::kRestrictBasic, 400, 20, 1.0, false},         // fits: as given
@@ -265,8 +266,8 @@ TEST(TextLayout, RestrictedTextTypesScaleToTheirBox) {
       {cgm::kRestrictIsotropicCap, 400, 15, 1.5, false},  // grows until the height meets the box
       {cgm::kRestrictIsotropicAll, 400, 28, 2.0, false},
       {cgm::kRestrictIsotropicCap, 300, 40, 1.5, false},  // until the width does
-      {cgm::kRestrictBoxedCap, 100, 30, 3.0, true},       // height to the box, width spread
-      {cgm::kRestrictBoxedAll, 100, 7, 0.5, true},
+      {cgm::kRestrictBoxedCap, 100, 30, 3.0, false, true},  // height to the box, letters stretched
+      {cgm::kRestrictBoxedAll, 100, 7, 0.5, false, true},
       {cgm::kRestrictJustified, 100, 7, 1.0, true},
       {99, 100, 20, 0.5, false},                          // unknown: basic
       {cgm::kRestrictBasic, 0, 20, 1.0, false},           // a box without an area changes nothing
@@ -277,6 +278,7 @@ TEST(TextLayout, RestrictedTextTypesScaleToTheirBox) {
     const cgm::RestrictedFit fit = cgm::fitRestrictedText(c.type, c.boxWidth, c.boxHeight, 200, 10, 14);
     EXPECT_DOUBLE_EQ(fit.heightScale, c.scale);
     EXPECT_EQ(fit.fillWidth, c.fill);
+    EXPECT_EQ(fit.stretchLetters, c.stretch);
   }
 }
 

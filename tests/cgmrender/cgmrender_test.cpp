@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/cgmrender/book.h"
+#include "tests/cgmrender/textfile.h"
 #include "tools/cgmwrite/cgmwrite.h"
 
 namespace {
@@ -124,6 +125,7 @@ struct Png {
   // the screen shows beside a picture smaller than the page.
   bool blank = true;
   uint32_t first = 0;  // the top left pixel, 0xRRGGBB
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
 };
 
 constexpr uint32_t kBesideThePicture = 0xC0C0C0;
@@ -160,10 +162,11 @@ Png ReadPng(const std::string& path) {
     png.valid = SUCCEEDED(converter->CopyPixels(nullptr, png.width * 4, static_cast<UINT>(pixels.size() * 4),
                                                 reinterpret_cast<BYTE*>(pixels.data())));
     if (!pixels.empty()) png.first = pixels[0] & 0xFFFFFF;
-    for (uint32_t p : pixels) {
+    for (uint32_t& p : pixels) {
       p &= 0xFFFFFF;
       png.blank = png.blank && (p == (pixels[0] & 0xFFFFFF) || p == kBesideThePicture);
     }
+    png.pixels = std::move(pixels);
   }
   if (converter) converter->Release();
   if (frame) frame->Release();
@@ -436,6 +439,67 @@ TEST_F(CgmRender, DrawsImageTilesAndPatternInteriors) {
     ASSERT_TRUE(p.valid);
     EXPECT_EQ(p.first, expected[n - 1]);
   }
+}
+
+// The box of a picture's dark pixels (inclusive), and the leftmost dark
+// pixel of its top and bottom rows.
+struct Ink {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  int topLeft = -1, bottomLeft = -1;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+
+Ink InkOf(const Png& png) {
+  const int w = static_cast<int>(png.width), h = static_cast<int>(png.height);
+  const auto dark = [&](int x, int y) {
+    const uint32_t p = png.pixels[static_cast<std::size_t>(y) * png.width + static_cast<std::size_t>(x)];
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x80;
+  };
+  Ink ink{w, h, -1, -1};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (dark(x, y)) ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+    }
+  }
+  const auto leftAt = [&](int y) {
+    for (int x = 0; x < w; ++x) {
+      if (dark(x, y)) return x;
+    }
+    return -1;
+  };
+  if (ink.bottom >= 0) {
+    ink.topLeft = leftAt(ink.top + 2);
+    ink.bottomLeft = leftAt(ink.bottom - 2);
+  }
+  return ink;
+}
+
+// The device context draws glyph runs through its world transform: letters
+// stretch with the expansion factor, stack for a path down and slant with
+// the up vector, and UTF-8 and UTF-16 strings draw the same letters.
+TEST_F(CgmRender, DrawsGlyphRunsStretchedStackedSlantedAndInUnicode) {
+  const std::string file = dir + "text.cgm";
+  WriteBytes(file, MakeTextFile());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "t") + " --width 500", dir);
+  ASSERT_EQ(run.status, 0u) << run.err;
+  std::vector<Png> pictures(kTextPictures + 1);
+  std::vector<Ink> inks(kTextPictures + 1);
+  for (int n = 1; n <= kTextPictures; ++n) {
+    pictures[n] = ReadPng(dir + "t-" + std::to_string(n) + ".png");
+    ASSERT_TRUE(pictures[n].valid);
+    inks[n] = InkOf(pictures[n]);
+    ASSERT_GT(inks[n].width(), 0) << "picture " << n;
+  }
+  EXPECT_NEAR(inks[kExpandedText].height(), inks[kPlainText].height(), 2);
+  EXPECT_NEAR(inks[kExpandedText].width(), 2 * inks[kPlainText].width(), 6);
+  EXPECT_GT(inks[kTextDown].height(), 200);
+  EXPECT_LT(inks[kTextDown].width(), inks[kPlainText].width() / 2);
+  EXPECT_NEAR((inks[kTextDown].left + inks[kTextDown].right) / 2, 250, 3);
+  const Ink& slant = inks[kSlantedText];
+  EXPECT_NEAR(slant.topLeft - slant.bottomLeft, (slant.height() - 4) / 2, 4);
+  EXPECT_EQ(pictures[kUtf8Text].pixels, pictures[kUtf16Text].pixels);
+  EXPECT_NEAR(inks[kUtf8Text].height(), 100, 3);
 }
 
 // Every corpus file is drawn (a valid PNG of the page size per picture) or

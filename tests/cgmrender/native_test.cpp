@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/cgmrender/book.h"
+#include "tests/cgmrender/textfile.h"
 #include "tools/cgmwrite/cgmwrite.h"
 
 namespace {
@@ -268,6 +269,52 @@ TEST_F(NativeRender, CapitalsAreAsTallAsTheCharacterHeight) {
     EXPECT_NEAR(ink.height(), 100, 2);
     EXPECT_NEAR(ink.bottom, px.height - 200, 2);
   }
+}
+
+// The leftmost dark pixel of row `y`, or -1.
+int LeftInkAt(const Pixels& px, int y) {
+  for (int x = 0; x < px.width; ++x) {
+    const uint32_t p = px.rgb[static_cast<std::size_t>(y * px.width + x)];
+    if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x80) return x;
+  }
+  return -1;
+}
+
+// Letters stretch with the expansion factor, stack for a path down, slant
+// with the up vector, and UTF-8 and UTF-16 strings draw the same letters.
+TEST_F(NativeRender, TextStretchesStacksSlantsAndDrawsUnicode) {
+  const std::string file = dir + "/text.cgm";
+  WriteBytes(file, MakeTextFile());
+  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/t") + " --width 500", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<Pixels> pictures(kTextPictures + 1);
+  std::vector<Ink> inks(kTextPictures + 1);
+  for (int n = 1; n <= kTextPictures; ++n) {
+    pictures[n] = ReadPng(dir + "/t-" + std::to_string(n) + ".png");
+    ASSERT_EQ(pictures[n].width, 500);
+    inks[n] = InkOf(pictures[n]);
+    ASSERT_GT(inks[n].width(), 0) << "picture " << n;
+  }
+  // 200 units of 1000 on 500 pixels: capitals 100 pixels tall.
+  EXPECT_NEAR(inks[kPlainText].height(), 100, 2);
+  EXPECT_NEAR(inks[kExpandedText].height(), 100, 2);
+  EXPECT_NEAR(inks[kExpandedText].width(), 2 * inks[kPlainText].width(), 4);
+  // Stacked: two capitals one above the other (one capital wide: less than
+  // half of two side by side, which have a gap), centred on x = 250.
+  EXPECT_GT(inks[kTextDown].height(), 200);
+  EXPECT_LT(inks[kTextDown].width(), inks[kPlainText].width() / 2);
+  EXPECT_GT(inks[kTextDown].width(), inks[kPlainText].width() / 3);
+  EXPECT_NEAR((inks[kTextDown].left + inks[kTextDown].right) / 2, 250, 3);
+  // The up vector (1, 2): the stem leans right by half its height.
+  const Ink& slant = inks[kSlantedText];
+  const int lean = LeftInkAt(pictures[kSlantedText], slant.top + 2) - LeftInkAt(pictures[kSlantedText], slant.bottom - 2);
+  EXPECT_NEAR(lean, (slant.height() - 4) / 2, 3);
+  // Omega is in the sans face: the same letters from either coding.
+  const ToolRun dump = RunTool("--dump " + Quoted(file) + " --picture " + std::to_string(kUtf16Text), dir);
+  EXPECT_NE(dump.out.find("glyph-run slot=1"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("text=\"\\u{3a9}\\u{3a9}\""), std::string::npos) << dump.out;
+  EXPECT_EQ(pictures[kUtf8Text].rgb, pictures[kUtf16Text].rgb);
+  EXPECT_NEAR(inks[kUtf8Text].height(), 100, 3);
 }
 
 // A PNG file of width x height pixels in one colour, made with Cairo.

@@ -100,3 +100,23 @@ TEST(PageRecords, DefinitionsAndPointsRoundTrip) {
   EXPECT_EQ(PpDecodePoints(bytes, 12), points);
   EXPECT_EQ(PpBounds(points), (PpRect{-3, -32767, 32767, 4}));
 }
+
+// A glyph run keeps its matrix and every glyph; a record cut inside a glyph
+// keeps the whole glyphs, and code points beyond Unicode are replaced.
+TEST(PageRecords, GlyphRunsRoundTrip) {
+  PpGlyphRun run;
+  run.matrix = {0x20000, 0, -0x8000, 0x10000};
+  run.glyphs = {{0x3A9, 10, -20}, {0x1F600, 32767, -32767}};
+  std::vector<uint8_t> record(kPpGlyphRunMatrixOffset, 0);
+  record[0] = kPpGlyphRun;
+  for (uint8_t b : PpEncodeGlyphRun(run)) record.push_back(b);
+  ASSERT_EQ(record.size(), kPpGlyphRunGlyphsOffset + 2 * kPpGlyphSize);
+  EXPECT_EQ(PpDecodeGlyphRun(record), run);
+
+  record.resize(record.size() - 3);
+  PpPut32(record, kPpGlyphRunGlyphsOffset, 0x7FFFFFFF);
+  const PpGlyphRun cut = PpDecodeGlyphRun(record);
+  ASSERT_EQ(cut.glyphs.size(), 1u);
+  EXPECT_EQ(cut.glyphs[0], (PpRunGlyph{0xFFFD, 10, -20}));
+  EXPECT_TRUE(PpDecodeGlyphRun(std::span(record).first(kPpGlyphRunGlyphsOffset - 1)).glyphs.empty());
+}

@@ -141,6 +141,34 @@ std::string TextDef(Record r) {
          "\" colour=" + Colour(PpGet32(r, kPpTextDefColourOffset));
 }
 
+// A glyph run: its rectangle, the glyph matrix (16.16 as decimals), the
+// characters (beyond ASCII as \u{...}) and the glyphs' origins.
+std::string GlyphRun(Record r) {
+  const PpRect rect = PpGetRect(r, 2);
+  const PpGlyphRun run = PpDecodeGlyphRun(r);
+  std::string text = "rect=" + PointText(rect.left, rect.top) + "," + PointText(rect.right, rect.bottom) + " matrix=";
+  for (std::size_t i = 0; i < run.matrix.size(); ++i) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%s%.4g", i ? "," : "", run.matrix[i] / 65536.0);
+    text += number;
+  }
+  text += " text=\"";
+  for (const PpRunGlyph& g : run.glyphs) {
+    if (g.code >= 0x20 && g.code < 0x7F && g.code != '"' && g.code != '\\') {
+      text += static_cast<char>(g.code);
+    } else {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(g.code));
+      text += escaped;
+    }
+  }
+  text += "\" glyphs=" + Int(static_cast<int>(run.glyphs.size()));
+  for (std::size_t i = 0; i < run.glyphs.size() && i < kPointsShown; ++i)
+    text += " " + PointText(run.glyphs[i].x, run.glyphs[i].y);
+  if (run.glyphs.size() > kPointsShown) text += " ...";
+  return text;
+}
+
 struct OpcodeInfo {
   const char* name;
   Values values;
@@ -191,6 +219,7 @@ constexpr std::array<OpcodeInfo, kPpOpcodeCount> kOpcodes = {{
     {"continue", Nothing},               // 41
     {"pattern-def", PatternDef},         // 42
     {"clip", Clip},                      // 43
+    {"glyph-run", GlyphRun},             // 44
 }};
 
 }  // namespace

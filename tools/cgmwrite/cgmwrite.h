@@ -305,4 +305,8 @@ class Writer {
   std::vector<uint8_t> out_;
 };
 
+// The bytes of a UTF-16 string as producers write it in a string
+// parameter: big-endian units after a byte-order mark (FE FF) when `mark`.
+std::string utf16Bytes(std::u16string_view text, bool mark = true);
+
 }  // namespace cgmw

@@ -72,4 +72,14 @@ Params& Params::raw(std::span<const uint8_t> b) {
   return *this;
 }
 
+std::string utf16Bytes(std::u16string_view text, bool mark) {
+  std::string out;
+  if (mark) out += "\xFE\xFF";
+  for (const char16_t unit : text) {
+    out += static_cast<char>(unit >> 8);
+    out += static_cast<char>(unit & 0xFF);
+  }
+  return out;
+}
+
 }  // namespace cgmw
