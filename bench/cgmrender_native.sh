@@ -30,18 +30,19 @@ OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 export WINEPREFIX="$BUILD_DIR/wineprefix" WINEDEBUG=-all
 
-now() { date +%s%N; }
 # Milliseconds the command takes, median of $RUNS runs; its status is ignored
 # (a refused picture still costs its time).
 RUNS=5
 median_ms() {
   local times=()
   for _ in $(seq "$RUNS"); do
+    # Bash's own clock in microseconds: starting `date` for it would be
+    # timed as well, a few milliseconds each.
     local t0 t1
-    t0=$(now)
+    t0=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>&1 || true
-    t1=$(now)
-    times+=($(( (t1 - t0) / 1000 )))
+    t1=${EPOCHREALTIME/./}
+    times+=($(( t1 - t0 )))
   done
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (RUNS + 1) / 2 ))p" | awk '{printf "%.1f", $1 / 1000}'
 }
@@ -50,20 +51,24 @@ mapfile -t ALL < <(find "$CORPUS" -type f | sort)
 # Wine shows the root directory as drive Z:.
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-for f in $SMALL; do
-  name=$(basename "$f" .cgm)
-  echo "native_$name: $(median_ms "$NATIVE" "$CORPUS/$f" -o "$OUT/n") ms"
-  if [ -f "$WIN" ]; then
-    echo "win32_$name: $(median_ms "$ROOT/scripts/winerun.sh" "$WIN" "$(winpath "$CORPUS/$f")" -o "$(winpath "$OUT/w")") ms"
-  fi
-done
-RUNS=1
-echo "native_corpus_${#ALL[@]}_files: $(median_ms "$NATIVE" "${ALL[@]}" --outdir "$OUT") ms"
-if [ -f "$WIN" ]; then
-  mapfile -t WINALL < <(for f in "${ALL[@]}"; do winpath "$f"; echo; done)
-  echo "win32_corpus_${#ALL[@]}_files: $(median_ms "$ROOT/scripts/winerun.sh" "$WIN" "${WINALL[@]}" --outdir "$(winpath "$OUT")") ms"
-fi
 RUNS=3
 echo "native_$(basename "$LARGE" .cgm): $(median_ms "$NATIVE" "$CORPUS/$LARGE" -o "$OUT/l") ms"
 "$NATIVE" "$CORPUS/$LARGE" -o "$OUT/l" >/dev/null 2>&1 && status=drawn || status="refused (status $?)"
 echo "native_$(basename "$LARGE" .cgm)_result: $status"
+# Every native figure first: Wine's server stays up a few seconds after a
+# Win32 run and would share the processor with the native runs.
+RUNS=5
+for f in $SMALL; do
+  echo "native_$(basename "$f" .cgm): $(median_ms "$NATIVE" "$CORPUS/$f" -o "$OUT/n") ms"
+done
+RUNS=1
+echo "native_corpus_${#ALL[@]}_files: $(median_ms "$NATIVE" "${ALL[@]}" --outdir "$OUT") ms"
+if [ -f "$WIN" ]; then
+  RUNS=5
+  for f in $SMALL; do
+    echo "win32_$(basename "$f" .cgm): $(median_ms "$ROOT/scripts/winerun.sh" "$WIN" "$(winpath "$CORPUS/$f")" -o "$(winpath "$OUT/w")") ms"
+  done
+  RUNS=1
+  mapfile -t WINALL < <(for f in "${ALL[@]}"; do winpath "$f"; echo; done)
+  echo "win32_corpus_${#ALL[@]}_files: $(median_ms "$ROOT/scripts/winerun.sh" "$WIN" "${WINALL[@]}" --outdir "$(winpath "$OUT")") ms"
+fi
