@@ -124,10 +124,9 @@ void FontMeasure(NativeFontTable& table, const cgm::CgmState& st, std::span<uint
   if (entry.raw) {
     piece.width = FontTableWidth(entry, st, table.logicalHeight, chars);
   } else {
-    const std::array<int, 256>& widths =
-        PpAdvances(PpFindFace(NativeLogFont(entry.def, table.currentHeight)), table.currentHeight);
+    PpFace* face = PpFindFace(NativeLogFont(entry.def, table.currentHeight));
     int32_t extent = 0;
-    for (const uint8_t c : chars) extent += widths[c];
+    for (const uint8_t c : chars) extent += PpAdvance(face, table.currentHeight, c);
     piece.width = FontExtentWidth(extent, st, chars.size());
   }
   cgm::translateCharacters(entry.def.selector, chars);

@@ -393,7 +393,7 @@ void Player::Text(std::span<const uint8_t> record) {
   textColour_ = colour;
   PpFace* face = PpFindFace(font);
   const int em = std::max(std::abs(font.height), 1);
-  const std::array<int, 256>& natural = PpAdvances(face, em);
+  const auto natural = [face, em](uint8_t c) { return PpAdvance(face, em, c); };
 
   // The advance of every character, spreading the difference between the
   // target width and the natural width evenly over the gaps between them.
@@ -401,7 +401,7 @@ void Player::Text(std::span<const uint8_t> record) {
   std::vector<cairo_text_cluster_t> clusters(chars.size());
   std::string utf8;
   int64_t total = 0;
-  for (const uint8_t c : chars) total += natural[c];
+  for (const uint8_t c : chars) total += natural(c);
   const int64_t gaps = static_cast<int64_t>(chars.size()) - 1;
   const int64_t extra = width - total;
   const int ascent = PpMetrics(face, em).ascent;
@@ -412,7 +412,7 @@ void Player::Text(std::span<const uint8_t> record) {
     const std::size_t before = utf8.size();
     AppendUtf8(utf8, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
     clusters[i] = {static_cast<int>(utf8.size() - before), 1};
-    int advance = natural[c];
+    int advance = natural(c);
     if (gaps > 0 && static_cast<int64_t>(i) < gaps) {
       const auto n = static_cast<int64_t>(i);
       advance += static_cast<int>(extra * (n + 1) / gaps - extra * n / gaps);

@@ -149,19 +149,24 @@ class PpFace {
     return static_cast<int>(std::lround(static_cast<double>(face_->glyph->advance.x) * 1000.0 / face_->units_per_EM));
   }
 
-  const std::array<int, 256>& advances(int em) {
+  // The hinted advance of the glyph of `code` at `em` pixels. Each is
+  // loaded the first time it is asked for: a picture's text uses a few
+  // dozen codes, and loading all 256 glyphs of every size used was a
+  // good part of a small file's time.
+  int advance(int em, uint8_t code) {
     auto& widths = advances_[em];
-    if (widths) return *widths;
-    widths = std::make_unique<std::array<int, 256>>();
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::clamp(em, 1, 32767)));
-    for (int c = 0; c < 256; ++c) {
-      const unsigned long g = glyphs_[static_cast<std::size_t>(c)];
-      int advance = 0;
-      if (FT_Load_Glyph(face_, static_cast<FT_UInt>(g), FT_LOAD_DEFAULT) == 0)
-        advance = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
-      (*widths)[static_cast<std::size_t>(c)] = advance;
+    if (!widths) {
+      widths = std::make_unique<std::array<int, 256>>();
+      widths->fill(kNotLoaded);
     }
-    return *widths;
+    int& advance = (*widths)[code];
+    if (advance == kNotLoaded) {
+      advance = 0;
+      FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::clamp(em, 1, 32767)));
+      if (FT_Load_Glyph(face_, static_cast<FT_UInt>(glyphs_[code]), FT_LOAD_DEFAULT) == 0)
+        advance = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+    }
+    return advance;
   }
 
  private:
@@ -183,6 +188,7 @@ class PpFace {
   bool symbol_;
   cairo_font_face_t* cairo_ = nullptr;
   std::array<unsigned long, 256> glyphs_{};
+  static constexpr int kNotLoaded = -1;
   std::map<int, std::unique_ptr<std::array<int, 256>>> advances_;
 };
 
@@ -249,10 +255,7 @@ PpFaceMetrics PpMetrics(PpFace* face, int em) {
 
 int PpCapHeight(PpFace* face) { return face ? face->capHeight() : 0; }
 
-const std::array<int, 256>& PpAdvances(PpFace* face, int em) {
-  static const std::array<int, 256> kNone{};
-  return face ? face->advances(em) : kNone;
-}
+int PpAdvance(PpFace* face, int em, uint8_t code) { return face ? face->advance(em, code) : 0; }
 
 unsigned long PpGlyph(PpFace* face, uint8_t code) { return face ? face->glyph(code) : 0; }
 

@@ -31,9 +31,9 @@ PpFaceMetrics PpMetrics(PpFace* face, int em);
 // The cap height in thousandths of the size, as the face's metrics give
 // it; 0 when it gives none.
 int PpCapHeight(PpFace* face);
-// Advance widths of the 256 character codes (Windows code page 1252, or the
-// face's own codes for a symbol face) at `em` pixels.
-const std::array<int, 256>& PpAdvances(PpFace* face, int em);
+// The advance width of a character code (Windows code page 1252, or the
+// face's own code for a symbol face) at `em` pixels; 0 without a face.
+int PpAdvance(PpFace* face, int em, uint8_t code);
 // The glyph of a character code; 0 when the face has none.
 unsigned long PpGlyph(PpFace* face, uint8_t code);
 // The glyph of a Unicode character (a symbol face: of its own code below

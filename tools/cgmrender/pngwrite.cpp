@@ -24,7 +24,11 @@ bool Write(png_structp png, png_infop info, cairo_surface_t* image, std::FILE* f
   // as many matches in a page, and zlib clears it less work each time its
   // window moves on, which otherwise costs more than the matching.
   png_set_compression_mem_level(png, 5);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  // No row filter: on line art and text the filters find little to take
+  // away, and without one the files of the small corpus pages came out 5
+  // to 10 percent smaller as well as faster to write. Photographs in tile
+  // arrays grow instead, which a converter of drawings accepts.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     // Cairo keeps each pixel as a native-endian 32-bit xRGB word; the row
