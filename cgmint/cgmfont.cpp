@@ -92,12 +92,12 @@ struct SymbolStandIn {
   const char* face;
   const char* standIn;
 };
-constexpr SymbolStandIn kSymbolStandIns[] = {{"Symbol", "Standard Symbols PS"}};
+constexpr SymbolStandIn kSymbolStandIns[] = {{"Symbol", "Standard Symbols PS"}, {"Wingdings", "D050000L"}};
 
-// A few letters' codes (Greek letters in a symbol face) that tell whether a
-// face has glyphs for its codes.
-constexpr char kProbeCodes[] = "abgdABGD";
-constexpr int kProbeCount = sizeof kProbeCodes - 1;
+// The printable codes, every one of which a symbol or dingbat face has a
+// glyph for.
+constexpr int kProbeFirst = 0x21;
+constexpr int kProbeCount = 0x7F - kProbeFirst;
 
 // How many of the probe codes the face `face` asks for has glyphs for, as
 // the system resolves it; 0 as well when it resolves to another face than
@@ -107,9 +107,11 @@ int GlyphsForCodes(HDC dc, const cgm::FontFace& face, const char* expected) {
   HFONT font = CreateFontIndirectA(&log);
   if (!font) return 0;
   HGDIOBJ previous = SelectObject(dc, font);
+  char codes[kProbeCount];
+  for (int i = 0; i < kProbeCount; ++i) codes[i] = static_cast<char>(kProbeFirst + i);
   WORD glyphs[kProbeCount] = {};
   int found = 0;
-  if (GetGlyphIndicesA(dc, kProbeCodes, kProbeCount, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == kProbeCount)
+  if (GetGlyphIndicesA(dc, codes, kProbeCount, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == kProbeCount)
     found = static_cast<int>(std::count_if(std::begin(glyphs), std::end(glyphs), [](WORD g) { return g != 0xFFFF; }));
   char resolved[LF_FACESIZE] = {};
   if (expected && (!GetTextFaceA(dc, LF_FACESIZE, resolved) || lstrcmpiA(resolved, expected) != 0)) found = 0;
@@ -118,17 +120,19 @@ int GlyphsForCodes(HDC dc, const cgm::FontFace& face, const char* expected) {
   return found;
 }
 
-// A symbol face that has no glyph for its own codes draws every character
+// A symbol face that lacks glyphs for its own codes draws those characters
 // as the missing-glyph box. Under Wine the face that answers to "Symbol"
 // with the symbol character set is one whose only character map is
 // Unicode, which the 8-bit codes of symbol text (read through the symbol
-// code page, as U+F0xx) never reach. Such a face is replaced by its stand-in
-// in the Windows character set, when that face is installed and draws the
-// codes; a system whose symbol face draws them keeps it.
+// code page, as U+F0xx) never reach; and Wine's own Wingdings, which the
+// dingbat fonts map to, has glyphs for few of its codes. Such a face is
+// replaced by its stand-in in the Windows character set, when that face is
+// installed and draws every printable code; a system whose face draws them
+// all keeps it.
 void UseDrawableSymbolFace(cgm::FontFace& face, HDC measure) {
   if (face.charset != cgm::kCharsetSymbol || !measure) return;
   for (const SymbolStandIn& s : kSymbolStandIns) {
-    if (lstrcmpiA(face.face, s.face) != 0 || GlyphsForCodes(measure, face, nullptr) > 0) continue;
+    if (lstrcmpiA(face.face, s.face) != 0 || GlyphsForCodes(measure, face, nullptr) == kProbeCount) continue;
     cgm::FontFace standIn = face;
     standIn.charset = cgm::kCharsetAnsi;
     lstrcpynA(standIn.face, s.standIn, sizeof standIn.face);

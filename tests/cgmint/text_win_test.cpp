@@ -72,7 +72,7 @@ PageFile TextPage(F&& body) {
   w.beginMetafile("TEXT BOOK");
   w.escape(-600, "0 0 200 200");
   w.characterCodingAnnouncer(1);  // 8-bit characters
-  const std::string fonts[] = {"Times-Roman", "Courier", "Nothing-Mapped", "Symbol"};
+  const std::string fonts[] = {"Times-Roman", "Courier", "Nothing-Mapped", "Symbol", "ZapfDingbats"};
   w.fontList(fonts);
   PageFile f;
   f.positions.push_back(static_cast<uint32_t>(w.size()));
@@ -186,32 +186,41 @@ TEST_F(TextDrawing, RotatedTextAndThePrinter) {
 // letters here), upright and turned, whichever face the system gives for the
 // symbol face: one without them draws every character as the same box.
 TEST_F(TextDrawing, SymbolTextIsDrawnInAFaceWithItsGlyphs) {
-  Opened o(TextPage([](cgmw::Writer& w) {
-    w.textFontIndex(4);
-    w.characterHeight(24);
-    w.text({20, 150}, true, "abgd");
-    w.characterOrientation(-1, 0, 0, 1);
-    w.text({150, 40}, true, "abgd");
-  }));
-  ASSERT_GT(o.Open(), 0);
-  HGLOBAL picture = o.Draw(1);
-  ASSERT_NE(picture, nullptr);
+  for (const int16_t index : {int16_t{4}, int16_t{5}}) {  // Symbol, and ZapfDingbats (mapped to Wingdings)
+    SCOPED_TRACE(index);
+    Opened o(TextPage([index](cgmw::Writer& w) {
+      w.textFontIndex(index);
+      w.characterHeight(24);
+      w.text({20, 150}, true, "abgd");
+      w.characterOrientation(-1, 0, 0, 1);
+      w.text({150, 40}, true, "abgd");
+    }));
+    ASSERT_GT(o.Open(), 0);
+    HGLOBAL picture = o.Draw(1);
+    ASSERT_NE(picture, nullptr);
 
-  const LOGFONTA log = FontEntryLogFont(o.context->cgm.fonts.entries[4], 24);
-  HFONT font = CreateFontIndirectA(&log);
-  ASSERT_NE(font, nullptr);
-  HGDIOBJ previous = SelectObject(o.canvas.dc(), font);
-  WORD glyphs[4] = {};
-  EXPECT_EQ(GetGlyphIndicesA(o.canvas.dc(), "abgd", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 4u);
-  SelectObject(o.canvas.dc(), previous);
-  DeleteObject(font);
-  EXPECT_EQ(std::count(std::begin(glyphs), std::end(glyphs), WORD{0xFFFF}), 0) << log.lfFaceName;
-  // Four glyphs of their own, not four boxes alike.
-  EXPECT_EQ(std::set<WORD>(std::begin(glyphs), std::end(glyphs)).size(), 4u);
+    const LOGFONTA log = FontEntryLogFont(o.context->cgm.fonts.entries[static_cast<std::size_t>(index)], 24);
+    HFONT font = CreateFontIndirectA(&log);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ previous = SelectObject(o.canvas.dc(), font);
+    // A glyph for every printable code, and four of their own for "abgd",
+    // not four boxes alike.
+    char printable[0x7F - 0x21];
+    for (std::size_t i = 0; i < sizeof printable; ++i) printable[i] = static_cast<char>(0x21 + i);
+    WORD all[sizeof printable] = {};
+    WORD glyphs[4] = {};
+    EXPECT_EQ(GetGlyphIndicesA(o.canvas.dc(), printable, sizeof printable, all, GGI_MARK_NONEXISTING_GLYPHS),
+              sizeof printable);
+    EXPECT_EQ(GetGlyphIndicesA(o.canvas.dc(), "abgd", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 4u);
+    SelectObject(o.canvas.dc(), previous);
+    DeleteObject(font);
+    EXPECT_EQ(std::count(std::begin(all), std::end(all), WORD{0xFFFF}), 0) << log.lfFaceName;
+    EXPECT_EQ(std::set<WORD>(std::begin(glyphs), std::end(glyphs)).size(), 4u);
 
-  const std::vector<TextSeen> texts = Texts(picture);
-  ASSERT_EQ(texts.size(), 2u);
-  for (const TextSeen& t : texts) EXPECT_GT(DarkPixels(o.canvas, t.rect), 20);
+    const std::vector<TextSeen> texts = Texts(picture);
+    ASSERT_EQ(texts.size(), 2u);
+    for (const TextSeen& t : texts) EXPECT_GT(DarkPixels(o.canvas, t.rect), 20);
+  }
 }
 
 int CALLBACK CollectFonts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {

@@ -5,10 +5,7 @@
 # than a colour tolerance once both are softened by a pixel (the two smooth
 # text differently). Both must draw or refuse the same pictures.
 #
-# Known differences, reported but not failed: under Wine the Windows build
-# draws ZapfDingbats text in Wine's own Wingdings face (the face the font
-# mapping names for it, which has glyphs for few of the dingbat codes), where
-# the native build draws the URW dingbat face; and a picture that is nearly
+# A known difference, reported but not failed: a picture that is nearly
 # all edges (a polyline of 60,000 points crossing itself at every column)
 # is rasterised differently by GDI and Cairo along every edge while drawing
 # the same shapes.
@@ -30,7 +27,6 @@ WIN=$BUILD_DIR/win32/tools/cgmrender/cgmrender.exe
 # Channel tolerance and the share of pixels beyond it, in percent.
 FUZZ=${FUZZ:-25%}
 LIMIT_PERCENT=1
-KNOWN_DINGBATS="allps_bin_cgm-5.png"
 KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png"
 
 if [ ! -x "$NATIVE" ] || [ ! -x "$MKLIB" ] || [ ! -x "$PNGCOMPARE" ]; then
@@ -95,9 +91,6 @@ for w in "$WORK"/win/*.png; do
   esac
   compared=$((compared + 1))
   if awk -v d="$differ" -v p="$pixels" -v l="$LIMIT_PERCENT" 'BEGIN { exit !(d * 100 > p * l) }'; then
-    case " $KNOWN_DINGBATS " in
-      *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: the dingbat face)"; continue ;;
-    esac
     case " $KNOWN_EDGES " in
       *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: all edges)"; continue ;;
     esac
