@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -111,10 +112,16 @@ FT_Library Library() {
 
 }  // namespace
 
+// A face is open twice: Cairo draws with one, and the measuring here uses
+// the other. Measuring sets a size on its face and loads glyphs, while
+// Cairo sets its own size and turning on the face it draws with and keeps
+// them between calls; on one shared face the advances of a picture came out
+// turned by the last rotated text of an earlier picture, and Cairo could
+// have loaded glyphs at a size it did not set.
 class PpFace {
  public:
-  PpFace(FT_Face face, bool symbol) : face_(face), symbol_(symbol) {
-    cairo_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+  PpFace(FT_Face drawn, FT_Face measured, bool symbol) : face_(measured), symbol_(symbol) {
+    cairo_ = cairo_ft_font_face_create_for_ft_face(drawn, 0);
     for (int c = 0; c < 256; ++c) glyphs_[static_cast<std::size_t>(c)] = Lookup(static_cast<uint8_t>(c));
   }
   cairo_font_face_t* cairo() const { return cairo_; }
@@ -194,8 +201,9 @@ class PpFace {
 
 namespace {
 
-// The face fontconfig matches to a family, weight and slant; null when none.
-FT_Face FontconfigFace(const std::string& family, int weight, bool italic) {
+// The file (and the index of the face in it) fontconfig matches to a
+// family, weight and slant; an empty name when none.
+std::pair<std::string, int> FontconfigFile(const std::string& family, int weight, bool italic) {
   // Fontconfig's configuration is released at exit; the faces hold no
   // fontconfig objects.
   static const bool released = std::atexit(FcFini) == 0;
@@ -210,13 +218,19 @@ FT_Face FontconfigFace(const std::string& family, int weight, bool italic) {
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   FcChar8* file = nullptr;
-  int index = 0;
-  FT_Face face = nullptr;
+  std::pair<std::string, int> found;
   if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    if (Library()) FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face);
+    found.first = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &found.second);
   }
   if (match) FcPatternDestroy(match);
+  return found;
+}
+
+FT_Face OpenFace(const std::pair<std::string, int>& file) {
+  FT_Face face = nullptr;
+  if (!file.first.empty() && Library() && FT_New_Face(Library(), file.first.c_str(), file.second, &face) != 0)
+    face = nullptr;
   return face;
 }
 
@@ -230,18 +244,22 @@ PpFace* PpFindFace(const PpLogFont& font) {
   auto& slot = faces[{family, weight, italic}];
   if (slot) return slot.get();
 
-  FT_Face face = nullptr;
-  if (const std::string file = UrwFaceFile(family, weight, italic); !file.empty() && Library())
-    FT_New_Face(Library(), file.c_str(), 0, &face);
-  if (!face) face = FontconfigFace(family, weight, italic);
+  std::pair<std::string, int> file{UrwFaceFile(family, weight, italic), 0};
+  FT_Face face = OpenFace(file);
   if (!face) {
+    file = FontconfigFile(family, weight, italic);
+    face = OpenFace(file);
+  }
+  FT_Face measured = face ? OpenFace(file) : nullptr;
+  if (!measured && face) FT_Done_Face(face);
+  if (!measured) {
     // Without any face file text cannot be drawn; a face of no glyphs keeps
     // the callers simple.
     static std::unique_ptr<PpFace> none;
     return none.get();
   }
   const bool symbol = font.charset == 2 || family == "Standard Symbols PS" || family == "D050000L";
-  slot = std::make_unique<PpFace>(face, symbol);
+  slot = std::make_unique<PpFace>(face, measured, symbol);
   return slot.get();
 }
 

@@ -536,4 +536,22 @@ TEST_F(NativeRender, EveryCorpusFileIsDrawnOrRefused) {
   EXPECT_GT(drawn, 0);
 }
 
+// A picture draws the same whatever the process drew before it. The faces
+// are shared between pictures, and an earlier picture's turned text once
+// left its turning on the face the next one measured its advances with.
+TEST_F(NativeRender, APictureDrawsTheSameAfterOtherFiles) {
+  const std::string graph = std::string(BRISEL_CORPUS_DIR) + "/generated/plotutils/pu_graph_v1.cgm";
+  const std::string symbols = std::string(BRISEL_CORPUS_DIR) + "/ralcgm/translated/allbez.bin.cgm";
+  std::error_code ec;
+  if (!fs::exists(graph, ec) || !fs::exists(symbols, ec)) GTEST_SKIP() << "no corpus at " << BRISEL_CORPUS_DIR;
+  fs::create_directories(dir + "/alone");
+  fs::create_directories(dir + "/after");
+  ASSERT_EQ(RunTool(Quoted(symbols) + " --outdir " + Quoted(dir + "/alone"), dir).status, 0);
+  // The graph's axis label is turned text in the face the other file uses.
+  ASSERT_EQ(RunTool(Quoted(graph) + " " + Quoted(symbols) + " --outdir " + Quoted(dir + "/after"), dir).status, 0);
+  const std::string alone = ReadFile(dir + "/alone/allbez.bin-1.png");
+  ASSERT_FALSE(alone.empty());
+  EXPECT_TRUE(alone == ReadFile(dir + "/after/allbez.bin-1.png"));
+}
+
 }  // namespace
