@@ -222,14 +222,24 @@ bool FontSelectCurrent(CgmContext& context, HDC measure) {
   return true;
 }
 
-bool FontMeasure(CgmContext& context, HDC measure, std::span<uint8_t> chars, cgm::TextPiece& piece) {
-  if (!FontSelectCurrent(context, measure)) return false;
+// The entry of the current font, selected into `measure`, with its width
+// table looked for once; null when the font cannot be selected.
+FontEntry* SelectedEntry(CgmContext& context, HDC measure) {
+  if (!FontSelectCurrent(context, measure)) return nullptr;
   FontTable& table = context.fonts;
   FontEntry& entry = table.entries[static_cast<std::size_t>(table.currentIndex)];
   if (table.currentIndex >= 1 && !entry.widthsTried) {
     entry.widthsTried = true;
     entry.raw = LoadWidthTable(entry.def.name);
   }
+  return &entry;
+}
+
+bool FontMeasure(CgmContext& context, HDC measure, std::span<uint8_t> chars, cgm::TextPiece& piece) {
+  FontEntry* selected = SelectedEntry(context, measure);
+  if (!selected) return false;
+  FontTable& table = context.fonts;
+  FontEntry& entry = *selected;
   if (entry.raw) {
     piece.width = FontTableWidth(entry, context.state, table.logicalHeight, chars);
   } else {
@@ -287,13 +297,10 @@ class FaceProbe {
 
 bool FontMeasureRun(CgmContext& context, HDC measure, std::u32string& codes, bool bytes,
                     std::vector<double>& advances, cgm::TextPiece& piece) {
-  if (!FontSelectCurrent(context, measure)) return false;
+  FontEntry* selected = SelectedEntry(context, measure);
+  if (!selected) return false;
   FontTable& table = context.fonts;
-  FontEntry& entry = table.entries[static_cast<std::size_t>(table.currentIndex)];
-  if (table.currentIndex >= 1 && !entry.widthsTried) {
-    entry.widthsTried = true;
-    entry.raw = LoadWidthTable(entry.def.name);
-  }
+  FontEntry& entry = *selected;
   {
     FaceProbe probe(entry, measure);
     FontRunAdvances(entry, context.state, table.logicalHeight, codes, bytes,
