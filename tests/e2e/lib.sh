@@ -205,7 +205,7 @@ wait_menu() {
 # Waits for a message box, checks that its text holds one of the fixed
 # strings given, and answers OK.
 expect_msgbox() {
-  box=$(wt msgbox 10)
+  box=$(wt msgbox 10) || fail "no message box could be read (the driver ended with status $?)"
   printf "%s\n" "$box"
   for wanted in "$@"; do
     if printf '%s\n' "$box" | grep -qF -- "$wanted"; then

@@ -19,9 +19,13 @@ struct MessageBoxView {
   std::vector<HWND> buttons;
 };
 
-// The frontmost message box, waiting up to `seconds` for one.
+// The frontmost message box, waiting up to `seconds` for one. A box whose
+// text is still empty may be one caught while it is being filled in, so it
+// is looked at again for up to a second before it is taken as it is.
 MessageBoxView RequireMessageBox(double seconds) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  MessageBoxView blank;
+  DWORD blankSince = 0;
   for (;;) {
     for (HWND window : TopLevelWindows()) {
       if (!IsMessageBox(window)) continue;
@@ -29,14 +33,24 @@ MessageBoxView RequireMessageBox(double seconds) {
       view.window = window;
       for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassName(child) == "Button") {
-          view.buttons.push_back(child);
+          if (IsWindowVisible(child)) view.buttons.push_back(child);
         } else if (std::string text = WindowText(child); !text.empty() && view.text.empty()) {
           view.text = text;
         }
       }
-      return view;
+      if (!view.text.empty()) return view;
+      if (blank.window != window) {
+        blank = view;
+        blankSince = GetTickCount();
+      } else if (GetTickCount() - blankSince >= 1000) {
+        return view;
+      }
+      break;
     }
-    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) throw StepFailure{"no message box"};
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+      if (blank.window && IsWindow(blank.window)) return blank;
+      throw StepFailure{"no message box"};
+    }
     Sleep(50);
   }
 }
