@@ -2,7 +2,8 @@
 // small metafiles that reach every handler of classes 0 to 3, partitions,
 // long forms and the defaults replacement, the curves, polygon sets and
 // arcs, cell arrays in colour, structure elements and several metafiles in
-// one file, tile arrays, figures and pattern fills.
+// one file, tile arrays, figures and pattern fills, and text in UTF-8 and
+// UTF-16 that is stretched, stacked, slanted and restricted to a box.
 #include <cstdio>
 #include <fstream>
 #include <span>
@@ -129,5 +130,20 @@ int main(int argc, char** argv) {
   figures.circularArcCentreClose({300, 300}, {1, 0}, {0, 1}, 80, 0).text({250, 250}, true, "CLIPPED");
   figures.endPicture().endMetafile();
   save(dir, "figures.cgm", figures.bytes());
+
+  // UTF-8 by CHARACTER SET LIST, then UTF-16 after a byte-order mark, with
+  // the text attributes that shape a glyph run.
+  cgmw::Writer text;
+  text.beginMetafile("TEXT").metafileVersion(4).fontList({"Helvetica-BoldOblique", "Courier"});
+  const std::pair<int16_t, std::string> utf8[] = {{4, "%/I"}};
+  text.characterSetList(utf8).characterCodingAnnouncer(3);
+  text.beginPicture("1").vdcExtent({0, 0}, {1000, 1000}).beginPictureBody().characterHeight(120);
+  text.characterExpansionFactor(1.5).characterSpacing(0.2).text({100, 800}, true, "A\xce\xa9\xe2\x82\xac");
+  text.textPath(3).characterOrientation(1, 2, 2, -1).text({500, 900}, false, "\xc3\xa9t").appendText(true, "\xc3\xa9");
+  text.textPath(0).restrictedTextType(3).textAlignment(2, 3, 0, 0);
+  text.restrictedText(400, 100, {100, 200}, true, "\xe2\x88\x9a box");
+  text.textFontIndex(2).text({100, 100}, true, std::string("\xfe\xff\x03\xa9\x00\x41", 6));
+  text.endPicture().endMetafile();
+  save(dir, "text.cgm", text.bytes());
   return 0;
 }
