@@ -232,14 +232,19 @@ int16_t readPoints(Cursor& c, int16_t vdcFormat, std::span<VdcPoint> out) {
 
 namespace {
 
-// The points of a run of integer VDC of `Bytes` bytes each, all present at p.
+// The points of a run of integer VDC of `Bytes` bytes each, all present at
+// p. The matrix and the bounds are copied into locals: the stores to `out`
+// could alias them, which would reload them for every point.
 template <uint32_t Bytes>
 void integerPointRun(const uint8_t* p, const Matrix& t, std::span<DevPoint> out, DevRect& bounds) {
+  const Matrix m = t;
+  DevRect b = bounds;
   for (DevPoint& d : out) {
-    d = toDevice(t, sbe(p, Bytes), sbe(p + Bytes, Bytes));
-    growBounds(bounds, d);
+    d = toDevice(m, sbe(p, Bytes), sbe(p + Bytes, Bytes));
+    growBounds(b, d);
     p += 2 * Bytes;
   }
+  bounds = b;
 }
 
 }  // namespace
@@ -248,7 +253,7 @@ int16_t readPointRun(Cursor& c, int16_t vdcFormat, const Matrix& t, std::span<De
   // Integer VDC whose bytes are all there is read in one sweep; real VDC and
   // a run the parameters cut off go point by point below.
   const uint32_t size = isRealVdc(vdcFormat) ? 0 : vdcSize(vdcFormat);
-  if (size != 0 && out.size() <= c.remaining() / (2 * size)) {
+  if (size != 0 && uint64_t{2} * size * out.size() <= c.remaining()) {
     const uint8_t* p = c.take(static_cast<uint32_t>(out.size()) * 2 * size);
     switch (size) {
       case 1: integerPointRun<1>(p, t, out, bounds); break;

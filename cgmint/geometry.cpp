@@ -1,6 +1,7 @@
 #include "cgmint/geometry.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cgmint/limits.h"
 
@@ -61,9 +62,24 @@ namespace {
 
 constexpr size_t kMaxBarVertices = 8;
 
+// The corners of an outline, at most one more than a bar can have: kept on
+// the stack, as nearly every filled polygon is looked at.
+struct Corners {
+  std::array<DevPoint, kMaxBarVertices + 1> at;
+  size_t n = 0;
+  size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  const DevPoint& operator[](size_t i) const { return at[i]; }
+  DevPoint& back() { return at[n - 1]; }
+  const DevPoint& front() const { return at[0]; }
+  void push_back(DevPoint p) { at[n++] = p; }
+  void pop_back() { --n; }
+  void clear() { n = 0; }
+};
+
 // Reduces the outline to its corners; stops as soon as it has too many to
 // be a bar. Returns false when it does.
-bool ReduceOutline(std::span<const DevPoint> points, std::vector<DevPoint>& kept) {
+bool ReduceOutline(std::span<const DevPoint> points, Corners& kept) {
   kept.clear();
   if (points.empty()) return false;
   kept.push_back(points[0]);
@@ -89,7 +105,7 @@ bool ReduceOutline(std::span<const DevPoint> points, std::vector<DevPoint>& kept
 
 // Four corners: walking from the top-left corner towards its right-hand
 // neighbour must go round an axis-parallel rectangle.
-std::optional<std::pair<DevPoint, DevPoint>> RectangleBar(const std::vector<DevPoint>& v, size_t top) {
+std::optional<std::pair<DevPoint, DevPoint>> RectangleBar(const Corners& v, size_t top) {
   const size_t n = v.size();
   const DevPoint l = v[top];
   const bool forward = v[(top + 1) % n].x > l.x;
@@ -108,7 +124,7 @@ std::optional<std::pair<DevPoint, DevPoint>> RectangleBar(const std::vector<DevP
 }  // namespace
 
 std::optional<std::pair<DevPoint, DevPoint>> ThinBar(std::span<const DevPoint> points) {
-  std::vector<DevPoint> v;
+  Corners v;
   if (!ReduceOutline(points, v)) return std::nullopt;
   size_t top = 0;
   for (size_t i = 1; i < v.size(); ++i) {

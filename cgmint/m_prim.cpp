@@ -22,7 +22,7 @@ int16_t barSegment(DrawOutput& d, int pen, std::pair<DevPoint, DevPoint> bar, in
 }
 
 // The block holds its own size, the bounding rectangle and the points.
-int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> points) {
+int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> points, const DevRect& rect) {
   const std::size_t size = 4 * points.size() + 10;
   if (size >= kPolygonBlockLimit) {
     traceError(kModule, __LINE__, E_POINTS_OVERFLOW);
@@ -31,7 +31,6 @@ int16_t blockPolygon(DrawOutput& d, CgmState& st, std::span<const DevPoint> poin
   const int brush = d.brush(st);
   const int pen = d.edgePen(st);
   if (brush == kLookupFailed || pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
-  const DevRect rect = BoundsOf(points);
   std::vector<uint8_t>& block = d.payload();
   block.clear();
   putWord(block, static_cast<int32_t>(size));
@@ -49,18 +48,20 @@ std::size_t pointLimit(const CgmState& st) { return isLibraryPage(st) ? kMaxElem
 
 // Appends one record of points, or, past kMaxElementPoints, consecutive
 // records: a line goes on from the last point of the record before, pairs
-// and markers are split between whole pairs.
-bool appendPointRecords(DrawOutput& d, uint8_t opcode, int slot, std::span<const DevPoint> points, int32_t grow) {
-  const auto record = [&](std::span<const DevPoint> part) {
-    DevRect rect = BoundsOf(part);
-    rect = {rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
-    return appendPointRecord(d, opcode, slot, part, rect);
+// and markers are split between whole pairs. `bounds` are those of all the
+// points.
+bool appendPointRecords(DrawOutput& d, uint8_t opcode, int slot, std::span<const DevPoint> points,
+                        const DevRect& bounds, int32_t grow) {
+  const auto record = [&](std::span<const DevPoint> part, const DevRect& rect) {
+    return appendPointRecord(d, opcode, slot, part,
+                             {rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow});
   };
-  if (points.size() <= kMaxElementPoints) return record(points);
+  if (points.size() <= kMaxElementPoints) return record(points, bounds);
   const std::size_t step = opcode == kPpPolyline ? kMaxElementPoints - 1 : kMaxElementPoints;
   for (std::size_t at = 0; at < points.size(); at += step) {
     if (opcode == kPpPolyline && at + 1 == points.size()) break;  // the last point ended the record before
-    if (!record(points.subspan(at, std::min(kMaxElementPoints, points.size() - at)))) return false;
+    const std::span<const DevPoint> part = points.subspan(at, std::min(kMaxElementPoints, points.size() - at));
+    if (!record(part, BoundsOf(part))) return false;
   }
   return true;
 }
@@ -75,10 +76,18 @@ int16_t lineElement(uint32_t length, const uint8_t* params, CgmState& st, PassOu
   return drawLine(*d, st, points, disjoint);
 }
 
-// Whether every point lies inside the clip rectangle.
-bool inside(const DevRect& clip, std::span<const DevPoint> points) {
-  const DevRect b = BoundsOf(points);
+// Whether the bounds of points lie inside the clip rectangle.
+bool inside(const DevRect& clip, const DevRect& b) {
   return b.left >= clip.left && b.right <= clip.right && b.top >= clip.top && b.bottom <= clip.bottom;
+}
+
+// Moves the points for the pen's width as ShiftForPen does, and their
+// bounds with them.
+void shiftForPen(std::span<DevPoint> points, DevRect& bounds, int32_t penWidth) {
+  const DevPoint before = points.front();
+  ShiftForPen(points, penWidth);
+  const int32_t dx = points.front().x - before.x, dy = points.front().y - before.y;
+  bounds = {bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy};
 }
 
 int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint);
@@ -129,21 +138,22 @@ int16_t outlineInFigure(DrawOutput& d, const CgmState& st, std::span<const DevPo
 
 int16_t strokeLine(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points, bool disjoint) {
   if (points.empty()) return kContinue;
-  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
+  DevRect bounds = BoundsOf(points);
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, bounds)) {
     // The pieces are inside: drawing them does not come back here.
     const std::vector<DevPoint> whole = points;
     return drawClippedLine(d, st, whole, disjoint, *clip);
   }
   const int pen = d.linePen(st);
   if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
-  ShiftForPen(points, st.cur.line.width);
+  shiftForPen(points, bounds, st.cur.line.width);
   bool done = false;
   if (disjoint)
-    done = appendPointRecords(d, kPpDisjointPolyline, pen, points, 0);
+    done = appendPointRecords(d, kPpDisjointPolyline, pen, points, bounds, 0);
   else if (points.size() == 2)
     done = appendSegment(d, pen, points[0], points[1]);
   else
-    done = appendPointRecords(d, kPpPolyline, pen, points, 0);
+    done = appendPointRecords(d, kPpPolyline, pen, points, bounds, 0);
   return done ? kContinue : elementFailed(d, kModule, __LINE__);
 }
 
@@ -180,7 +190,7 @@ int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOut
   if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
   // The symbols reach half their size beyond the points.
   const int32_t half = std::max(st.cur.marker.size / 2, 1);
-  if (!appendPointRecords(*d, kPpPolymarker, slot, points, half)) return elementFailed(*d, kModule, __LINE__);
+  if (!appendPointRecords(*d, kPpPolymarker, slot, points, BoundsOf(points), half)) return elementFailed(*d, kModule, __LINE__);
   return kContinue;
 }
 
@@ -197,7 +207,8 @@ int16_t polygon(uint32_t length, const uint8_t* params, CgmState& st, PassOutput
 int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) {
   if (points.empty()) return kContinue;
   if (d.figure()) return outlineInFigure(d, st, points);
-  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, points)) {
+  DevRect bounds = BoundsOf(points);
+  if (const std::optional<DevRect> clip = deviceClip(st); clip && !inside(*clip, bounds)) {
     // The interior is cut to the clip rectangle; the edges are clipped as
     // lines, so that the cut shows no edge of its own.
     const std::vector<DevPoint> outline = [&] {
@@ -233,19 +244,19 @@ int16_t drawPolygon(DrawOutput& d, CgmState& st, std::vector<DevPoint>& points) 
   if (interiorEmpty(st.cur.fill.interiorStyle)) {
     const int pen = d.edgePen(st);
     if (pen == kLookupFailed) return elementFailed(d, kModule, __LINE__);
-    ShiftForPen(points, st.cur.edge.width);
-    if (!appendPointRecord(d, kPpPolygonOutline, pen, points, BoundsOf(points)))
+    shiftForPen(points, bounds, st.cur.edge.width);
+    if (!appendPointRecord(d, kPpPolygonOutline, pen, points, bounds))
       return elementFailed(d, kModule, __LINE__);
     return kContinue;
   }
 
   const auto bar = ThinBar(points);
   if (points.size() <= kInlinePolygonPoints) {
-    if (!bar) return appendFilled(d, st, kPpPolygonInline, BoundsOf(points), points, kModule, __LINE__);
+    if (!bar) return appendFilled(d, st, kPpPolygonInline, bounds, points, kModule, __LINE__);
     const int pen = edgeVisible ? d.edgePenForLine(st) : d.solidPen(st.cur.fill.colour, 1);
     return barSegment(d, pen, *bar, __LINE__);
   }
-  if (!bar) return blockPolygon(d, st, points);
+  if (!bar) return blockPolygon(d, st, points, bounds);
   return barSegment(d, d.solidPen(st.cur.edge.colour, 1), *bar, __LINE__);
 }
 

@@ -72,7 +72,8 @@ int16_t finishText(DrawOutput& d, CgmState& st) {
 // store it as a floating-point number write 1 as 0.99998 and the like.
 bool stretchesLetters(Fixed expansion) {
   constexpr Fixed kUnnoticed = kFixedOne / 1000;
-  return std::abs(expansion - kFixedOne) > kUnnoticed;
+  // Wide: the factor can be any 16.16 value, kFixedMin included.
+  return std::abs(int64_t{expansion} - kFixedOne) > kUnnoticed;
 }
 
 // The box of another metafile's RESTRICTED TEXT in device units.

@@ -36,8 +36,18 @@ void putPoint(std::vector<uint8_t>& out, DevPoint p) {
 }
 
 void putPoints(std::vector<uint8_t>& out, std::span<const DevPoint> points) {
-  out.reserve(out.size() + 4 * points.size());
-  for (const DevPoint& p : points) putPoint(out, p);
+  const std::size_t at = out.size();
+  out.resize(at + 4 * points.size());
+  uint8_t* w = out.data() + at;
+  for (const DevPoint& p : points) {
+    const auto x = static_cast<uint16_t>(std::clamp(p.x, -32767, 32767));
+    const auto y = static_cast<uint16_t>(std::clamp(p.y, -32767, 32767));
+    w[0] = static_cast<uint8_t>(x);
+    w[1] = static_cast<uint8_t>(x >> 8);
+    w[2] = static_cast<uint8_t>(y);
+    w[3] = static_cast<uint8_t>(y >> 8);
+    w += 4;
+  }
 }
 
 void putSlot(std::vector<uint8_t>& out, int slot) {

@@ -99,6 +99,9 @@ void PpBuffer::SetColours(const std::array<uint8_t, 4>& background, const std::a
 }
 
 void PpBuffer::NoteLineWidth(int16_t width) {
+  // Most lines are no wider than one before them: the header is only
+  // rewritten when the widest grows.
+  if (width <= PpGetI16(bytes_, kPpHeaderLineWidthOffset)) return;
   UpdateHeader([&](PpHeader& h) { h.maxLineWidth = std::max(h.maxLineWidth, width); });
 }
 

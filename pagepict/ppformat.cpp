@@ -62,11 +62,6 @@ const std::array<PpRecordLayout, kPpOpcodeCount> kPpLayouts = {
 };
 // clang-format on
 
-uint16_t PpGet16(std::span<const uint8_t> bytes, std::size_t offset) {
-  if (offset > bytes.size() || bytes.size() - offset < 2) return 0;
-  return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
 uint32_t PpGet32(std::span<const uint8_t> bytes, std::size_t offset) {
   if (offset > bytes.size() || bytes.size() - offset < 4) return 0;
   return static_cast<uint32_t>(PpGet16(bytes, offset)) | static_cast<uint32_t>(PpGet16(bytes, offset + 2))
@@ -79,12 +74,6 @@ uint64_t PpGet64(std::span<const uint8_t> bytes, std::size_t offset) {
                                                              << 32;
 }
 
-void PpPut16(std::span<uint8_t> bytes, std::size_t offset, uint16_t value) {
-  if (offset > bytes.size() || bytes.size() - offset < 2) return;
-  bytes[offset] = static_cast<uint8_t>(value);
-  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 void PpPut32(std::span<uint8_t> bytes, std::size_t offset, uint32_t value) {
   if (offset > bytes.size() || bytes.size() - offset < 4) return;
   PpPut16(bytes, offset, static_cast<uint16_t>(value));
@@ -95,18 +84,6 @@ void PpPut64(std::span<uint8_t> bytes, std::size_t offset, uint64_t value) {
   if (offset > bytes.size() || bytes.size() - offset < 8) return;
   PpPut32(bytes, offset, static_cast<uint32_t>(value));
   PpPut32(bytes, offset + 4, static_cast<uint32_t>(value >> 32));
-}
-
-PpRect PpGetRect(std::span<const uint8_t> bytes, std::size_t offset) {
-  return {PpGetI16(bytes, offset), PpGetI16(bytes, offset + 2), PpGetI16(bytes, offset + 4),
-          PpGetI16(bytes, offset + 6)};
-}
-
-void PpPutRect(std::span<uint8_t> bytes, std::size_t offset, const PpRect& rect) {
-  PpPut16(bytes, offset, static_cast<uint16_t>(rect.left));
-  PpPut16(bytes, offset + 2, static_cast<uint16_t>(rect.top));
-  PpPut16(bytes, offset + 4, static_cast<uint16_t>(rect.right));
-  PpPut16(bytes, offset + 6, static_cast<uint16_t>(rect.bottom));
 }
 
 std::size_t PpRecordSizeAt(std::span<const uint8_t> block, std::size_t offset) {

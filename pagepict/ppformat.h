@@ -207,17 +207,32 @@ PpTextState PpDecodeTextState(std::span<const uint8_t> bytes);
 // Little-endian field access inside one record or block. Reads outside the
 // span give 0 and writes outside it do nothing, so a damaged record can
 // produce wrong values but never touch memory beyond its block.
-uint16_t PpGet16(std::span<const uint8_t> bytes, std::size_t offset);
+inline uint16_t PpGet16(std::span<const uint8_t> bytes, std::size_t offset) {
+  if (offset > bytes.size() || bytes.size() - offset < 2) return 0;
+  return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
 inline int16_t PpGetI16(std::span<const uint8_t> bytes, std::size_t offset) {
   return static_cast<int16_t>(PpGet16(bytes, offset));
 }
 uint32_t PpGet32(std::span<const uint8_t> bytes, std::size_t offset);
 uint64_t PpGet64(std::span<const uint8_t> bytes, std::size_t offset);
-void PpPut16(std::span<uint8_t> bytes, std::size_t offset, uint16_t value);
+inline void PpPut16(std::span<uint8_t> bytes, std::size_t offset, uint16_t value) {
+  if (offset > bytes.size() || bytes.size() - offset < 2) return;
+  bytes[offset] = static_cast<uint8_t>(value);
+  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
 void PpPut32(std::span<uint8_t> bytes, std::size_t offset, uint32_t value);
 void PpPut64(std::span<uint8_t> bytes, std::size_t offset, uint64_t value);
-PpRect PpGetRect(std::span<const uint8_t> bytes, std::size_t offset);
-void PpPutRect(std::span<uint8_t> bytes, std::size_t offset, const PpRect& rect);
+inline PpRect PpGetRect(std::span<const uint8_t> bytes, std::size_t offset) {
+  return {PpGetI16(bytes, offset), PpGetI16(bytes, offset + 2), PpGetI16(bytes, offset + 4),
+          PpGetI16(bytes, offset + 6)};
+}
+inline void PpPutRect(std::span<uint8_t> bytes, std::size_t offset, const PpRect& rect) {
+  PpPut16(bytes, offset, static_cast<uint16_t>(rect.left));
+  PpPut16(bytes, offset + 2, static_cast<uint16_t>(rect.top));
+  PpPut16(bytes, offset + 4, static_cast<uint16_t>(rect.right));
+  PpPut16(bytes, offset + 6, static_cast<uint16_t>(rect.bottom));
+}
 
 // Size of the record at `offset` of a block whose first `used` bytes hold
 // records; 0 when the record is unknown, truncated or has a bad length.

@@ -203,6 +203,10 @@ void PpBuilder::SetColours(const std::array<uint8_t, 4>& background,
 }
 
 void PpBuilder::NoteLineWidth(int16_t width) {
+  // Most lines are no wider than one before them: the header is only
+  // rewritten when the widest grows.
+  if (width <= maxLineWidth_) return;
+  maxLineWidth_ = width;
   UpdateHeader([&](PpHeader& h) { h.maxLineWidth = std::max(h.maxLineWidth, width); });
 }
 

@@ -77,6 +77,7 @@ class PpBuilder final : public PpSink {
   std::size_t blockLimit_ = kPpBlockLimit;
   int lastError_ = 0;
   uint32_t lastRecord_ = 0;
+  int16_t maxLineWidth_ = 0;  // as the header holds it
 };
 
 // One record met while walking a page picture.

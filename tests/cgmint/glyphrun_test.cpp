@@ -152,6 +152,19 @@ TEST(GlyphRuns, LettersStretchStackAndSlant) {
   }
 }
 
+// The extreme expansion factors a 16.16 real can hold draw without a fault
+// (the most negative one once overflowed the test for a visible stretch).
+TEST(GlyphRuns, ExtremeExpansionFactorsDraw) {
+  for (double factor : {-32768.0, 32767.0, 0.0}) {
+    SCOPED_TRACE(factor);
+    Drawn r = cgmtest::drawPicture([&](cgmw::Writer& w) {
+      w.characterExpansionFactor(factor);
+      w.text({400, 500}, true, "ABC");
+    });
+    EXPECT_EQ(r.result, 0);
+  }
+}
+
 // A boxed restricted text stretches its letters to the box's width rather
 // than spreading them; a justified one spreads them.
 TEST(GlyphRuns, BoxedRestrictedTextStretchesItsLetters) {

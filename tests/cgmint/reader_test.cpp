@@ -165,6 +165,43 @@ TEST(Readers, PointRunTransformsAndGrowsTheBounds) {
   }
 }
 
+// A run of 16-bit points maps each point as toDevice does, halves and
+// saturation included, for every matrix.
+TEST(Readers, PointRunRoundsAndSaturatesAsToDevice) {
+  const cgm::Matrix matrices[] = {
+      {},
+      {.a = 0x8000, .d = -0x8000, .e = 0x8000, .f = -0x8000},  // halves either side of zero
+      {.a = 0x18000, .d = 3, .e = -0x7FFF, .f = 0x7FFF},
+      {.a = INT32_MAX, .d = INT32_MIN, .e = INT32_MAX, .f = INT32_MIN},  // saturating
+      {.a = -0x10000, .d = 0x28000, .e = 0x12345678, .f = -0x12345678},
+  };
+  const int16_t values[] = {0, 1, -1, 2, -2, 3, -3, 32767, -32768, 12345, -12345};
+  std::vector<uint8_t> bytes;
+  for (int16_t x : values) {
+    for (int16_t y : values) {
+      for (int16_t v : {x, y}) {
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+        bytes.push_back(static_cast<uint8_t>(v));
+      }
+    }
+  }
+  const std::size_t n = bytes.size() / 4;
+  for (const cgm::Matrix& t : matrices) {
+    SCOPED_TRACE(t.a);
+    cgm::Cursor cur = cursor(bytes);
+    std::vector<cgm::DevPoint> out(n);
+    cgm::DevRect bounds = cgm::kEmptyBounds;
+    ASSERT_EQ(cgm::readPointRun(cur, cgm::kVdc16, t, out, bounds), 0);
+    cgm::DevRect expectedBounds = cgm::kEmptyBounds;
+    for (std::size_t k = 0; k < n; ++k) {
+      const cgm::DevPoint expected = cgm::toDevice(t, values[k / std::size(values)], values[k % std::size(values)]);
+      EXPECT_EQ(out[k], expected) << k;
+      cgm::growBounds(expectedBounds, expected);
+    }
+    EXPECT_EQ(bounds, expectedBounds);
+  }
+}
+
 TEST(Readers, StringsAreCutMaskedAndSkippedWhole) {
   struct Case {
     const char* name;
