@@ -100,10 +100,9 @@ int64_t g_readSum = 0;
 
 int16_t ReadPointList(uint32_t length, const uint8_t* params, cgm::CgmState& st, cgm::PassOutput&) {
   cgm::Cursor c(params, length);
-  const uint32_t size = 2 * cgm::vdcSize(st.cur.vdcFormat);
   static std::vector<cgm::DevPoint> points(512);  // made once: zeroing it per element would be timed
   cgm::DevRect bounds = cgm::kEmptyBounds;
-  for (uint32_t left = size ? length / size : 0; left > 0;) {
+  for (uint32_t left = cgm::pointsIn(length, st.cur.vdcFormat); left > 0;) {
     const uint32_t n = std::min<uint32_t>(left, 512);
     if (cgm::readPointRun(c, st.cur.vdcFormat, st.map.transform, std::span<cgm::DevPoint>(points.data(), n), bounds) != cgm::kReadOk)
       return cgm::kMalformed;

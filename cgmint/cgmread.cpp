@@ -156,20 +156,6 @@ int16_t readRealValue(Cursor& c, const RealPrecision& precision, double& out) {
   return kReadOk;
 }
 
-uint32_t vdcSize(int16_t vdcFormat) {
-  switch (vdcKind(vdcFormat)) {
-    case kVdc8: return 1;
-    case kVdc16: return 2;
-    case kVdc24: return 3;
-    case kVdc32:
-    case kVdcFixed32:
-    case kVdcFloat32: return 4;
-    case kVdcFixed64:
-    case kVdcFloat64: return 8;
-    default: return 0;
-  }
-}
-
 int16_t readRealVdc(Cursor& c, int16_t vdcFormat, double& out) {
   if (!isRealVdc(vdcFormat)) return kReadUnknown;
   return readRealNumber(c, vdcKind(vdcFormat), out);

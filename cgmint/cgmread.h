@@ -7,6 +7,7 @@
 // A failed read leaves the output unchanged (a string may be partly copied).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -73,7 +74,24 @@ int16_t readRealPrecision(Cursor& c, RealPrecision& out);
 
 // VDC in a VDC format (kVdc8, kVdc16, kVdc32) and its size in bytes (0 for
 // a format that is not decoded).
-uint32_t vdcSize(int16_t vdcFormat);
+inline uint32_t vdcSize(int16_t vdcFormat) {
+  // By kind: kVdc8, kVdc16, kVdc32, kVdcFixed32, kVdcFixed64, kVdcUnsupported,
+  // kVdcFloat32, kVdcFloat64, kVdc24.
+  constexpr uint8_t kSizes[] = {1, 2, 4, 4, 8, 0, 4, 8, 3};
+  static_assert(kVdc8 == 0 && kVdc16 == 1 && kVdc32 == 2 && kVdcFixed32 == 3 && kVdcFixed64 == 4 &&
+                kVdcUnsupported == 5 && kVdcFloat32 == 6 && kVdcFloat64 == 7 && kVdc24 == 8);
+  const auto kind = static_cast<uint16_t>(vdcKind(vdcFormat));
+  return kind < sizeof kSizes ? kSizes[kind] : 0;
+}
+// How many whole points of a VDC format `bytes` hold; 0 for a format that
+// is not decoded. Every point size but 24-bit VDC's is a power of two, which
+// a shift divides by.
+inline uint32_t pointsIn(uint32_t bytes, int16_t vdcFormat) {
+  const uint32_t size = vdcSize(vdcFormat);
+  if (size == 0) return 0;
+  if (size == 3) return bytes / 6;
+  return bytes >> std::countr_zero(2 * size);
+}
 int16_t readVdc(Cursor& c, int16_t vdcFormat, int32_t& out);
 // A real VDC value as it stands, and one scaled into the integer space of
 // its format (saturated; NaN gives 0).

@@ -9,12 +9,11 @@
 namespace cgm {
 
 int16_t readPointList(Cursor& c, const CgmState& st, std::vector<DevPoint>& points, std::size_t limit) {
-  const uint32_t pointSize = 2 * vdcSize(st.cur.vdcFormat);
-  if (pointSize == 0) {
+  if (vdcSize(st.cur.vdcFormat) == 0) {
     int32_t probe = 0;
     return readVdc(c, st.cur.vdcFormat, probe);
   }
-  const std::size_t n = std::min<std::size_t>(c.remaining() / pointSize, limit);
+  const std::size_t n = std::min<std::size_t>(pointsIn(c.remaining(), st.cur.vdcFormat), limit);
   points.resize(n);
   return readDevicePoints(c, st, points);
 }
