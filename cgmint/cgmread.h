@@ -10,8 +10,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <span>
+#include <vector>
 
 #include "cgmint/cgmerr.h"
 #include "cgmint/cgmstate.h"

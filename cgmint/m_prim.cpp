@@ -60,7 +60,8 @@ bool appendPointRecords(DrawOutput& d, uint8_t opcode, int slot, std::span<const
   const std::size_t step = opcode == kPpPolyline ? kMaxElementPoints - 1 : kMaxElementPoints;
   for (std::size_t at = 0; at < points.size(); at += step) {
     if (opcode == kPpPolyline && at + 1 == points.size()) break;  // the last point ended the record before
-    const std::span<const DevPoint> part = points.subspan(at, std::min(kMaxElementPoints, points.size() - at));
+    const std::span<const DevPoint> part =
+        points.subspan(at, std::min(kMaxElementPoints, points.size() - at));
     if (!record(part, BoundsOf(part))) return false;
   }
   return true;
@@ -190,7 +191,8 @@ int16_t polymarker(uint32_t length, const uint8_t* params, CgmState& st, PassOut
   if (slot == kLookupFailed) return elementFailed(*d, kModule, __LINE__);
   // The symbols reach half their size beyond the points.
   const int32_t half = std::max(st.cur.marker.size / 2, 1);
-  if (!appendPointRecords(*d, kPpPolymarker, slot, points, BoundsOf(points), half)) return elementFailed(*d, kModule, __LINE__);
+  if (!appendPointRecords(*d, kPpPolymarker, slot, points, BoundsOf(points), half))
+    return elementFailed(*d, kModule, __LINE__);
   return kContinue;
 }
 

@@ -139,7 +139,10 @@ int main(int argc, char** argv) {
   text.characterSetList(utf8).characterCodingAnnouncer(3);
   text.beginPicture("1").vdcExtent({0, 0}, {1000, 1000}).beginPictureBody().characterHeight(120);
   text.characterExpansionFactor(1.5).characterSpacing(0.2).text({100, 800}, true, "A\xce\xa9\xe2\x82\xac");
-  text.textPath(3).characterOrientation(1, 2, 2, -1).text({500, 900}, false, "\xc3\xa9t").appendText(true, "\xc3\xa9");
+  text.textPath(3)
+      .characterOrientation(1, 2, 2, -1)
+      .text({500, 900}, false, "\xc3\xa9t")
+      .appendText(true, "\xc3\xa9");
   text.textPath(0).restrictedTextType(3).textAlignment(2, 3, 0, 0);
   text.restrictedText(400, 100, {100, 200}, true, "\xe2\x88\x9a box");
   text.textFontIndex(2).text({100, 100}, true, std::string("\xfe\xff\x03\xa9\x00\x41", 6));

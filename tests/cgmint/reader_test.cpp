@@ -194,7 +194,8 @@ TEST(Readers, PointRunRoundsAndSaturatesAsToDevice) {
     ASSERT_EQ(cgm::readPointRun(cur, cgm::kVdc16, t, out, bounds), 0);
     cgm::DevRect expectedBounds = cgm::kEmptyBounds;
     for (std::size_t k = 0; k < n; ++k) {
-      const cgm::DevPoint expected = cgm::toDevice(t, values[k / std::size(values)], values[k % std::size(values)]);
+      const cgm::DevPoint expected =
+          cgm::toDevice(t, values[k / std::size(values)], values[k % std::size(values)]);
       EXPECT_EQ(out[k], expected) << k;
       cgm::growBounds(expectedBounds, expected);
     }
