@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -96,14 +96,18 @@ std::optional<AfmFont> ParseAfm(std::string_view text, std::string& error) {
 }
 
 std::optional<AfmFont> LoadAfm(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Read in one piece into a buffer of the file's size: a stream that
+  // grows as it copies touches several times as much fresh memory, which
+  // costs a converter started for one small file a noticeable part of its
+  // time.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size < 0 || !in.seekg(0) || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
     error = "cannot read " + path;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::optional<AfmFont> font = ParseAfm(text.str(), error);
+  std::optional<AfmFont> font = ParseAfm(text, error);
   if (!font) error = path + ": " + error;
   return font;
 }
