@@ -68,7 +68,6 @@ struct Corners {
   std::array<DevPoint, kMaxBarVertices + 1> at;
   size_t n = 0;
   size_t size() const { return n; }
-  bool empty() const { return n == 0; }
   const DevPoint& operator[](size_t i) const { return at[i]; }
   DevPoint& back() { return at[n - 1]; }
   const DevPoint& front() const { return at[0]; }

@@ -23,10 +23,21 @@ int16_t readDevicePoints(Cursor& c, const CgmState& st, std::span<DevPoint> poin
   return readPointRun(c, st.cur.vdcFormat, st.map.transform, points, bounds);
 }
 
-void putWord(std::vector<uint8_t>& out, int32_t v) {
+namespace {
+
+// A device value as a record word at `at`: little-endian, within +-32767.
+void storeWord(uint8_t* at, int32_t v) {
   const auto w = static_cast<uint16_t>(std::clamp(v, -32767, 32767));
-  out.push_back(static_cast<uint8_t>(w));
-  out.push_back(static_cast<uint8_t>(w >> 8));
+  at[0] = static_cast<uint8_t>(w);
+  at[1] = static_cast<uint8_t>(w >> 8);
+}
+
+}  // namespace
+
+void putWord(std::vector<uint8_t>& out, int32_t v) {
+  const std::size_t at = out.size();
+  out.resize(at + 2);
+  storeWord(out.data() + at, v);
 }
 
 void putPoint(std::vector<uint8_t>& out, DevPoint p) {
@@ -39,12 +50,8 @@ void putPoints(std::vector<uint8_t>& out, std::span<const DevPoint> points) {
   out.resize(at + 4 * points.size());
   uint8_t* w = out.data() + at;
   for (const DevPoint& p : points) {
-    const auto x = static_cast<uint16_t>(std::clamp(p.x, -32767, 32767));
-    const auto y = static_cast<uint16_t>(std::clamp(p.y, -32767, 32767));
-    w[0] = static_cast<uint8_t>(x);
-    w[1] = static_cast<uint8_t>(x >> 8);
-    w[2] = static_cast<uint8_t>(y);
-    w[3] = static_cast<uint8_t>(y >> 8);
+    storeWord(w, p.x);
+    storeWord(w + 2, p.y);
     w += 4;
   }
 }
