@@ -1,12 +1,13 @@
 #include "cgmint/bundles.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "cgmint/bundrule.h"
 #include "pagepict/ppstore.h"
 
 static_assert(kPenSolid == PS_SOLID && kPenDot == PS_DOT && kPenDashDotDot == PS_DASHDOTDOT &&
-              kPenNull == PS_NULL);
+              kPenNull == PS_NULL && kPenUserStyle == PS_USERSTYLE);
 static_assert(kBrushSolid == BS_SOLID && kBrushHollow == BS_HOLLOW && kBrushHatched == BS_HATCHED);
 
 namespace {
@@ -36,6 +37,12 @@ int PenSlot(Bundles& bundles, const PpPenDef& def, uint8_t defOpcode, PpBuilder*
     *pen = BundlePen(bundles, kNullPenSlot);
     return kNullPenSlot;
   }
+  // A dashed pen's pattern is not part of its definition: it never takes a
+  // slot, so that each dash record stays with its own pen.
+  if (def.style == kPenUserStyle) {
+    *pen = nullptr;
+    return AppendDefinition(picture, defOpcode, PpEncodePenDef(def));
+  }
   for (int slot = 1; slot <= bundles.pensInUse; ++slot) {
     if (ReportedPen(bundles.pens[static_cast<std::size_t>(slot)]) == def) {
       *pen = bundles.pens[static_cast<std::size_t>(slot)];
@@ -58,6 +65,22 @@ int PenSlot(Bundles& bundles, const PpPenDef& def, uint8_t defOpcode, PpBuilder*
 }  // namespace
 
 HPEN CreatePenFromDef(const PpPenDef& def) { return CreatePen(def.style, def.width, def.colour); }
+
+HPEN CreateDashedPenFromDef(const PpPenDef& def, const PpDashDef& dashes, int deviceKind) {
+  if (def.style != kPenUserStyle) return CreatePenFromDef(def);
+  const int width = std::max<int>(def.width, 1);
+  // A Windows metafile records only the pens of CreatePen: the dashes become
+  // the standard dash there.
+  if (dashes.lengths.empty() || deviceKind == kPpMetafile)
+    return CreatePen(dashes.lengths.empty() || width > 1 ? PS_SOLID : PS_DASH, width, def.colour);
+  DWORD lengths[kPpMaxDashes];
+  for (std::size_t i = 0; i < dashes.lengths.size(); ++i) lengths[i] = dashes.lengths[i];
+  const LOGBRUSH brush = {BS_SOLID, def.colour, 0};
+  const DWORD style =
+      PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | (width > 1 ? PS_JOIN_ROUND : PS_JOIN_MITER);
+  return ExtCreatePen(style, static_cast<DWORD>(width), &brush, static_cast<DWORD>(dashes.lengths.size()),
+                      lengths);
+}
 
 HBRUSH CreateBrushFromDef(const PpBrushDef& def) {
   const LOGBRUSH log = {static_cast<UINT>(def.style), def.colour, static_cast<ULONG_PTR>(def.hatch)};

@@ -65,6 +65,9 @@ void FlushBundles(Bundles& bundles, HDC dc, bool keepFonts = false);
 
 // GDI objects for a definition; the caller owns them.
 HPEN CreatePenFromDef(const PpPenDef& def);
+// The pen of a definition; one of the user style is dashed by `dashes` (a
+// geometric pen with flat ends) on the screen and on paper.
+HPEN CreateDashedPenFromDef(const PpPenDef& def, const PpDashDef& dashes, int deviceKind);
 HBRUSH CreateBrushFromDef(const PpBrushDef& def);
 // A brush of the pattern's device pixels (null for an empty pattern).
 HBRUSH CreatePatternBrushFromDef(const PpPatternDef& def);

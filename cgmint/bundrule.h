@@ -13,6 +13,8 @@ constexpr int16_t kPenSolid = 0;
 constexpr int16_t kPenDot = 2;
 constexpr int16_t kPenDashDotDot = 4;
 constexpr int16_t kPenNull = 5;
+// A pen dashed by the dash pattern definition record before it.
+constexpr int16_t kPenUserStyle = 7;
 constexpr int16_t kBrushSolid = 0;
 constexpr int16_t kBrushHollow = 1;
 constexpr int16_t kBrushHatched = 2;

@@ -157,6 +157,23 @@ struct PatternEntry {
 constexpr std::size_t kMaxPatterns = 64;
 constexpr int64_t kMaxPatternCells = 256 * 256;
 
+// An entry of LINE AND EDGE TYPE DEFINITION: the dash pattern of a private
+// (negative) line and edge type. The repeat length is kept as the metafile
+// gives it: in absolute line width mode a VDC length (a real VDC value as it
+// stands, so that a later VDC EXTENT can still choose the scale), otherwise
+// a factor of the pen's width. The elements are the relative lengths of
+// dash, gap, dash ... in one repeat.
+struct DashEntry {
+  int32_t type = 0;
+  bool absolute = true;
+  double repeat = 0;
+  std::vector<int32_t> elements;
+};
+// The most entries LINE AND EDGE TYPE DEFINITION keeps, and the elements of
+// one that are used.
+constexpr std::size_t kMaxDashTypes = 64;
+constexpr std::size_t kMaxDashElements = 16;
+
 // Every value that BEGIN PICTURE restores from the defaults record.
 struct PictureValues {
   // Picture descriptor.
@@ -193,6 +210,8 @@ struct PictureValues {
   // until given), which only other metafiles than library page files use.
   std::vector<PatternEntry> patterns;
   VdcPoint patternSize[2] = {};
+  // LINE AND EDGE TYPE DEFINITION, also only of other metafiles.
+  std::vector<DashEntry> dashes;
 };
 
 // Colour table entry `index`; an index the table does not hold takes the

@@ -22,6 +22,9 @@ int FindOrAdd(std::array<T, N>& cache, int& inUse, const T& def) {
 
 int PenSlot(DefinitionSlots& slots, const PpPenDef& def, uint8_t defOpcode, PpSink& picture) {
   if (def.style == kPenNull) return kNullPenSlot;
+  // A dashed pen's pattern is not part of its definition: it never takes a
+  // slot, so that each dash record stays with its own pen.
+  if (def.style == kPenUserStyle) return AppendDefinition(picture, defOpcode, PpEncodePenDef(def));
   if (const int slot = FindOrAdd(slots.pens, slots.pensInUse, def)) return slot;
   return AppendDefinition(picture, defOpcode, PpEncodePenDef(def));
 }

@@ -28,13 +28,70 @@ uint64_t pointsIn(uint8_t opcode, std::size_t payload) {
   }
 }
 
+// The dash pattern that LINE AND EDGE TYPE DEFINITION gave a private type,
+// or null.
+const DashEntry* dashEntry(const CgmState& st, int16_t type) {
+  if (type >= 0 || isLibraryPage(st)) return nullptr;
+  const auto e = std::find_if(st.cur.dashes.begin(), st.cur.dashes.end(),
+                              [&](const DashEntry& d) { return d.type == type; });
+  return e == st.cur.dashes.end() ? nullptr : &*e;
+}
+
 // The pen style of a line or edge type. The private (negative) types that
-// other producers use for their own dash patterns are drawn dashed; a
-// library page file's profile draws every type outside 1 to 5 solid.
+// other producers use for their own dash patterns are drawn with the
+// pattern they defined, or dashed; a library page file's profile draws every
+// type outside 1 to 5 solid.
 int16_t penStyle(const CgmState& st, int16_t type) {
-  if (type < 0 && !isLibraryPage(st)) return PenStyleForLineType(2);
+  if (type < 0 && !isLibraryPage(st)) return dashEntry(st, type) ? kPenUserStyle : PenStyleForLineType(2);
   return PenStyleForLineType(type);
 }
+
+}  // namespace
+
+PpDashDef deviceDashes(const CgmState& st, const DashEntry& entry, int16_t width) {
+  // One repeat's length in device units: a VDC length through the vertical
+  // scale, or a factor of the pen's width.
+  double cycle = 0;
+  if (entry.absolute) {
+    const double vdc = isRealVdc(st.cur.vdcFormat) ? scaleRealVdc(entry.repeat, st.cur.vdcFormat)
+                                                   : std::clamp(entry.repeat, -2147483647.0, 2147483647.0);
+    cycle = std::fabs(vdc * st.map.transform.d / 65536.0);
+  } else {
+    cycle = entry.repeat * std::max<int16_t>(width, 1);
+  }
+  // Past a billion units every length is the longest a record holds anyway.
+  cycle = std::isfinite(cycle) ? std::min(cycle, 1e9) : 0.0;
+  double total = 0;
+  for (const int32_t e : entry.elements) total += e;
+  // An odd list is gone through twice, so that what was a dash is a gap the
+  // second time, as the standard repeats it. One too long for that loses its
+  // last element instead.
+  std::vector<int32_t> elements = entry.elements;
+  if (elements.size() % 2 != 0 && elements.size() > kPpMaxDashes / 2) {
+    if (total > 0) cycle -= cycle * elements.back() / total;
+    total -= elements.back();
+    elements.pop_back();
+  } else if (elements.size() % 2 != 0) {
+    elements.insert(elements.end(), entry.elements.begin(), entry.elements.end());
+    total *= 2;
+    cycle *= 2;
+  }
+  PpDashDef def;
+  if (!(total > 0) || !(cycle > 0)) return def;
+  bool gaps = false;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const double length = std::clamp(std::round(cycle * elements[i] / total), 0.0, 32767.0);
+    // Every dash shows at least as a dot; a gap may vanish.
+    const auto units = static_cast<uint16_t>(i % 2 == 0 ? std::max(length, 1.0) : length);
+    gaps = gaps || (i % 2 != 0 && units > 0);
+    def.lengths.push_back(units);
+  }
+  // Without a gap the line is solid.
+  if (!gaps) def.lengths.clear();
+  return def;
+}
+
+namespace {
 
 PpPenDef edgeDefinition(const CgmState& st, const EdgeAttributes& edge) {
   return {penStyle(st, edge.type), edge.width, edge.colour};
@@ -44,10 +101,22 @@ int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32767, 3
 
 }  // namespace
 
+bool DrawOutput::dashesFor(const CgmState& st, PpPenDef& def, int16_t type) {
+  if (def.style != kPenUserStyle) return true;
+  const PpDashDef dashes = deviceDashes(st, *dashEntry(st, type), def.width);
+  if (dashes.lengths.empty()) {
+    def.style = kPenSolid;
+    return true;
+  }
+  return append(kPpDashDef, 0, {}, PpEncodeDashDef(dashes));
+}
+
 int DrawOutput::linePen(const CgmState& st) {
   if (!hasChanged(AttrGroup::Line) && lineSlot_ != kLookupFailed) return lineSlot_;
   const LineAttributes& line = st.cur.line;
-  lineSlot_ = findLinePen({penStyle(st, line.type), line.width, line.colour});
+  PpPenDef def{penStyle(st, line.type), line.width, line.colour};
+  if (!dashesFor(st, def, line.type)) return lineSlot_ = kLookupFailed;
+  lineSlot_ = findLinePen(def);
   if (lineSlot_ != kLookupFailed) changed_ &= static_cast<uint8_t>(~static_cast<uint8_t>(AttrGroup::Line));
   return lineSlot_;
 }
@@ -57,13 +126,15 @@ int DrawOutput::edgePen(CgmState& st) {
   EdgeAttributes& edge = st.cur.edge;
   PpPenDef def = edgeDefinition(st, edge);
   const bool visible = edge.visibility != 0;
+  if (visible && !dashesFor(st, def, edge.type)) return edgeSlot_ = kLookupFailed;
   edgeSlot_ = findEdgePen(def, visible);
   if (edgeSlot_ == kLookupFailed) return edgeSlot_;
   if (visible) {
     // Later elements see the pen the device really made.
     edge.width = std::max<int16_t>(def.width, 1);
     edge.colour = def.colour;
-    if (def.style >= 0 && def.style <= 4) edge.type = static_cast<int16_t>(def.style + 1);
+    if (def.style >= 0 && def.style <= 4 && !dashEntry(st, edge.type))
+      edge.type = static_cast<int16_t>(def.style + 1);
   }
   changed_ &= static_cast<uint8_t>(~static_cast<uint8_t>(AttrGroup::Edge));
   return edgeSlot_;
@@ -154,7 +225,9 @@ int DrawOutput::solidPen(ColourValue colour, int16_t width) {
 int DrawOutput::edgePenForLine(CgmState& st) {
   const int slot = edgePen(st);
   if (slot != 0) return slot;
-  const int line = findLinePen(edgeDefinition(st, st.cur.edge));
+  PpPenDef def = edgeDefinition(st, st.cur.edge);
+  if (!dashesFor(st, def, st.cur.edge.type)) return kLookupFailed;
+  const int line = findLinePen(def);
   if (line == 0) changed(AttrGroup::Line);
   return line;
 }

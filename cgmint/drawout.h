@@ -198,6 +198,10 @@ class DrawOutput : public PassOutput {
   // Appends record 43 when the clip the player holds is not the current
   // one; false when it cannot be appended.
   bool syncClip();
+  // For a pen of the user style, appends the dash record of private type
+  // `type` ahead of its definition, or makes the pen solid when its pattern
+  // has no gaps; false when the record cannot be appended.
+  bool dashesFor(const CgmState& st, PpPenDef& def, int16_t type);
 
   PictureCost cost_;
   bool refused_ = false;
@@ -220,6 +224,12 @@ class DrawOutput : public PassOutput {
 
 // The drawing output of a pass, or null when the pass builds no page
 // picture (the scan pass, tests of the descriptor elements).
+// The device lengths of a private type's dash pattern (LINE AND EDGE TYPE
+// DEFINITION) for a pen `width` units wide: an odd list of elements is
+// doubled, every dash is at least 1 unit; no lengths when the pattern comes
+// to a solid line.
+PpDashDef deviceDashes(const CgmState& st, const DashEntry& entry, int16_t width);
+
 inline DrawOutput* drawing(PassOutput& out) { return out.asDrawing(); }
 
 // Device coordinates as the records carry them (16-bit, clamped).

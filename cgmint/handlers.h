@@ -40,6 +40,7 @@ int16_t markerSizeSpecificationMode(uint32_t length, const uint8_t* params, CgmS
 int16_t edgeWidthSpecificationMode(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t vdcExtent(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 int16_t backgroundColour(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
+int16_t lineAndEdgeTypeDefinition(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
 
 // Class 3: control (m_control).
 int16_t vdcIntegerPrecision(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out);
@@ -81,6 +82,7 @@ inline constexpr ClassTable<2> kPictureDescriptorHandlers = makeClassTable<2>({
     {5, "EDGE WIDTH SPECIFICATION MODE", edgeWidthSpecificationMode},
     {6, "VDC EXTENT", vdcExtent},
     {7, "BACKGROUND COLOUR", backgroundColour},
+    {17, "LINE AND EDGE TYPE DEFINITION", lineAndEdgeTypeDefinition},
 });
 
 inline constexpr ClassTable<3> kControlHandlers = makeClassTable<3>({

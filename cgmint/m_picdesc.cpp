@@ -1,7 +1,9 @@
 // Picture descriptor elements (class 2). None checks the state. Inside
 // METAFILE DEFAULTS REPLACEMENT each also writes the defaults record.
+#include <algorithm>
 #include <cmath>
 
+#include "cgmint/attrutil.h"
 #include "cgmint/cgmmap.h"
 #include "cgmint/cgmread.h"
 #include "cgmint/handlers.h"
@@ -94,6 +96,49 @@ int16_t backgroundColour(uint32_t length, const uint8_t* params, CgmState& st, P
   } else {
     st.cur.background = colour;
   }
+  return kContinue;
+}
+
+int16_t lineAndEdgeTypeDefinition(uint32_t length, const uint8_t* params, CgmState& st, PassOutput& out) {
+  // A library page file's profile has no private types: they stay solid.
+  if (isLibraryPage(st)) return kContinue;
+  Cursor c(params, length);
+  DashEntry entry;
+  entry.absolute = st.cur.lineWidthMode == 0;
+  if (readFailed(readIndex(c, st.prec.index, entry.type), kModule, __LINE__)) return kMalformed;
+  // The repeat length is a size in the line width's mode: VDC when
+  // absolute, otherwise a real.
+  int16_t status = kReadOk;
+  if (!entry.absolute) {
+    status = readRealValue(c, st.prec.real, entry.repeat);
+  } else if (isRealVdc(st.cur.vdcFormat)) {
+    status = readRealVdc(c, st.cur.vdcFormat, entry.repeat);
+    if (!std::isfinite(entry.repeat)) entry.repeat = 0;
+  } else {
+    int32_t v = 0;
+    status = readVdc(c, st.cur.vdcFormat, v);
+    entry.repeat = v;
+  }
+  if (readFailed(status, kModule, __LINE__)) return kMalformed;
+  while (c.remaining() > 0) {
+    int32_t v = 0;
+    if (readFailed(readInteger(c, st.prec.integer, v), kModule, __LINE__)) return kMalformed;
+    if (entry.elements.size() < kMaxDashElements) entry.elements.push_back(v);
+  }
+  // Only private types can be defined; a repeat needs a length and its
+  // elements lengths that are not negative.
+  const bool negative =
+      std::any_of(entry.elements.begin(), entry.elements.end(), [](int32_t v) { return v < 0; });
+  if (entry.type >= 0 || entry.elements.empty() || negative || !(entry.repeat > 0)) {
+    traceError(kModule, __LINE__, INVALID_PARAMETER);
+    return kMalformed;
+  }
+  setPicture(st, [&](PictureValues& pv) {
+    std::erase_if(pv.dashes, [&](const DashEntry& e) { return e.type == entry.type; });
+    if (pv.dashes.size() < kMaxDashTypes) pv.dashes.push_back(entry);
+  });
+  noteChanged(out, AttrGroup::Line);
+  noteChanged(out, AttrGroup::Edge);
   return kContinue;
 }
 

@@ -68,7 +68,13 @@ int main(int argc, char** argv) {
   const double weights[] = {1, 0.7071, 1};
   const std::vector<cgmw::Point> ctrl = {{500, 400}, {500, 500}, {400, 500}};
   cgmw::Writer curves = opening();
-  curves.beginPicture("1").vdcExtent({0, 0}, {1000, 1000}).beginPictureBody();
+  // Type -2's dashes as a factor of the width (the default scaled mode),
+  // type -1's over VDC: an odd list, and a list longer than a pen holds.
+  const int32_t dashes[] = {3, 1, 1};
+  const int32_t manyDashes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  curves.beginPicture("1").vdcExtent({0, 0}, {1000, 1000});
+  curves.lineAndEdgeTypeDefinitionScaled(-2, 12.5, dashes).lineWidthSpecificationMode(0);
+  curves.lineAndEdgeTypeDefinition(-1, 60, manyDashes).beginPictureBody();
   curves.beginApplicationStructure("A1", "grobject", 0).beginApplicationStructureBody();
   curves.interiorStyle(1).edgeVisibility(1).edgeType(-2).lineType(-1);
   curves.polygonSet(square, flags).polybezier(2, std::span(square).first(7)).polybezier(1, square);

@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case kPpPatternDef: (void)PpDecodePatternDef(record); break;
       case kPpClip: (void)PpDecodeClipDef(record); break;
       case kPpGlyphRun: (void)PpDecodeGlyphRun(record); break;
+      case kPpDashDef:
+        (void)PpDecodeDashDef(record);
+        break;
       case kPpLinePenDef:
       case kPpEdgePenDef: (void)PpDecodePenDef(record); break;
       case kPpMarkerDef: (void)PpDecodeMarkerDef(record); break;

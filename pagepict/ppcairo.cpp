@@ -86,7 +86,8 @@ class Player {
   // not hold draws nothing, as on a device context.
   bool Pen(int slot, bool edge, PpPenDef& def) const;
   bool Brush(int slot, PpBrushDef& def) const;
-  void Stroke(const PpPenDef& pen);
+  // `edge` tells which slot-0 definition a user-style pen's dashes are of.
+  void Stroke(const PpPenDef& pen, bool edge);
   void Fill(const PpBrushDef& brush);
   // Fills the current path with `brush` (unless it is hollow), then strokes
   // it with `pen` (unless it is the null pen).
@@ -109,6 +110,11 @@ class Player {
   const DefinitionSlots& slots_;
   PpPenDef lineDef_{0, 1, 0};
   PpPenDef edgeDef_{0, 1, 0};
+  // The last dash record, and the patterns the user-style pen definitions
+  // took from it.
+  PpDashDef dashDef_;
+  std::vector<double> lineDashes_;
+  std::vector<double> edgeDashes_;
   PpBrushDef brushDef_{1, 0, 0};
   PpPatternDef patternDef_;
   PpMarkerDef markerDef_{3, 1, 0};
@@ -135,12 +141,19 @@ bool Player::Brush(int slot, PpBrushDef& def) const {
 
 // A 1-pixel pen with a dash style paints its gaps in the background colour,
 // as a device context in opaque background mode does; wider pens are solid.
-void Player::Stroke(const PpPenDef& pen) {
+// A user-style pen is dashed by its own pattern at any width, with flat ends
+// and its gaps left alone, as a geometric pen draws.
+void Player::Stroke(const PpPenDef& pen, bool edge) {
   if (pen.style == kPenNull) return;
   const int width = std::max<int>(pen.width, 1);
   cairo_set_line_width(cr_, width);
   cairo_set_line_cap(cr_, width > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_SQUARE);
   cairo_set_line_join(cr_, width > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+  const std::vector<double>& own = edge ? edgeDashes_ : lineDashes_;
+  if (pen.style == kPenUserStyle && !own.empty()) {
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    cairo_set_dash(cr_, own.data(), static_cast<int>(own.size()), 0);
+  }
   const bool dashed = width == 1 && pen.style >= 1 && pen.style <= 4;
   if (dashed) {
     SetColour(cr_, background_);
@@ -202,7 +215,7 @@ void Player::FillAndStroke(int penSlot, int brushSlot, bool edge) {
   }
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
   Fill(brush);
-  Stroke(pen);
+  Stroke(pen, edge);
   cairo_new_path(cr_);
 }
 
@@ -630,12 +643,17 @@ void Player::Play(std::span<const uint8_t> record) {
       // A record without a pattern leaves a hollow brush.
       brushDef_ = {patternDef_.width > 0 ? kBrushPattern : kBrushHollow, 0, 0};
       break;
+    case kPpDashDef:
+      dashDef_ = PpDecodeDashDef(record);
+      break;
     case kPpLinePenDef:
-      lineDef_ = PpDecodePenDef(record);
+    case kPpEdgePenDef: {
+      const bool edge = record[0] == kPpEdgePenDef;
+      (edge ? edgeDef_ : lineDef_) = PpDecodePenDef(record);
+      std::vector<double>& dashes = edge ? edgeDashes_ : lineDashes_;
+      dashes.assign(dashDef_.lengths.begin(), dashDef_.lengths.end());
       break;
-    case kPpEdgePenDef:
-      edgeDef_ = PpDecodePenDef(record);
-      break;
+    }
     case kPpMarkerDef:
       markerDef_ = PpDecodeMarkerDef(record);
       break;

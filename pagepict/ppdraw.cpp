@@ -260,6 +260,7 @@ constexpr PpPlayerTable MakeDefaultTable() {
   t[kPpPolygonInline] = PolygonInline;
   t[kPpHeader] = PpPlayHeader;
   t[kPpBrushDef] = t[kPpTextDef] = t[kPpLinePenDef] = t[kPpEdgePenDef] = t[kPpMarkerDef] = PpPlayDefinition;
+  t[kPpDashDef] = PpPlayDefinition;
   t[kPpPatternDef] = PpPlayDefinition;
   t[kPpClip] = PpPlayClip;
   return t;

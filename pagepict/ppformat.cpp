@@ -59,6 +59,7 @@ const std::array<PpRecordLayout, kPpOpcodeCount> kPpLayouts = {
     Variable(16),                             // 42 pattern definition
     Fixed(12),                                // 43 clip
     Variable(kPpGlyphRunGlyphsOffset),        // 44 glyph run
+    Variable(14),                             // 45 dash pattern definition
 };
 // clang-format on
 
@@ -219,6 +220,27 @@ PpPatternDef PpDecodePatternDef(std::span<const uint8_t> record) {
   def.height = height;
   def.colours.resize(std::size_t(width) * std::size_t(height));
   for (std::size_t i = 0; i < def.colours.size(); ++i) def.colours[i] = PpGet32(record, 16 + 4 * i);
+  return def;
+}
+
+std::vector<uint8_t> PpEncodeDashDef(const PpDashDef& def) {
+  std::vector<uint8_t> out(2 + 2 * def.lengths.size());
+  PpPut16(out, 0, static_cast<uint16_t>(def.lengths.size()));
+  for (std::size_t i = 0; i < def.lengths.size(); ++i) PpPut16(out, 2 + 2 * i, def.lengths[i]);
+  return out;
+}
+
+PpDashDef PpDecodeDashDef(std::span<const uint8_t> record) {
+  PpDashDef def;
+  if (record.size() < 14) return def;
+  const std::size_t count = PpGet16(record, 12);
+  if (count == 0 || count > kPpMaxDashes || count % 2 != 0 || 14 + 2 * count > record.size()) return def;
+  def.lengths.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    def.lengths[i] = PpGet16(record, 14 + 2 * i);
+    // A dash must show and no length may reach past the device's range.
+    if (def.lengths[i] > 32767 || (i % 2 == 0 && def.lengths[i] == 0)) return {};
+  }
   return def;
 }
 

@@ -78,8 +78,9 @@ enum PpOpcode : uint8_t {
   kPpPatternDef = 42,
   kPpClip = 43,
   kPpGlyphRun = 44,
+  kPpDashDef = 45,
 };
-constexpr int kPpOpcodeCount = 45;
+constexpr int kPpOpcodeCount = 46;
 // Opcodes from here on are definition records: no rectangle, always played.
 constexpr int kPpFirstDefinition = 36;
 
@@ -306,6 +307,21 @@ std::vector<uint8_t> PpEncodeGlyphRun(const PpGlyphRun& run);
 // Code points beyond Unicode read as U+FFFD; a trailing part glyph is
 // ignored.
 PpGlyphRun PpDecodeGlyphRun(std::span<const uint8_t> record);
+
+// Record 45: a dash pattern of other producers' metafiles (LINE AND EDGE
+// TYPE DEFINITION), in device units: dash, gap, dash, gap ... It belongs to
+// the next line or edge pen definition record of the user style
+// (kPenUserStyle), which always comes after it; such pens take no slot. At
+// most kPpMaxDashes lengths, an even number of them, each dash at least 1.
+constexpr std::size_t kPpMaxDashes = 16;
+struct PpDashDef {
+  std::vector<uint16_t> lengths;
+  friend bool operator==(const PpDashDef&, const PpDashDef&) = default;
+};
+// The payload of record 45 (from its count on).
+std::vector<uint8_t> PpEncodeDashDef(const PpDashDef& def);
+// No lengths (a solid pen) when the record does not hold a valid pattern.
+PpDashDef PpDecodeDashDef(std::span<const uint8_t> record);
 
 // The payload of record 42 (from its width on).
 std::vector<uint8_t> PpEncodePatternDef(const PpPatternDef& def);

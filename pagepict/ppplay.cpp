@@ -81,8 +81,9 @@ bool PpSelectPen(PpPlayer& p, int slot, PpPenUse use) {
     HPEN& current = line ? p.linePen0 : p.edgePen0;
     bool& stale = line ? p.linePen0Stale : p.edgePen0Stale;
     if (stale || !current) {
-      if (!ReplaceZero(p.target.dc, current, stale, CreatePenFromDef(line ? p.lineDef : p.edgeDef)))
-        return false;
+      HPEN made = CreateDashedPenFromDef(line ? p.lineDef : p.edgeDef, line ? p.lineDashes : p.edgeDashes,
+                                         p.target.deviceKind);
+      if (!ReplaceZero(p.target.dc, current, stale, made)) return false;
       p.selectedPen = id;
       return true;
     }
@@ -183,13 +184,18 @@ int PpPlayDefinition(PpPlayer& p, std::span<const uint8_t> record) {
       p.brush0Stale = true;
       if (p.selectedBrush == 0) p.selectedBrush = PpPlayer::kNone;
       break;
+    case kPpDashDef:
+      p.dashDef = PpDecodeDashDef(record);
+      break;
     case kPpLinePenDef:
       p.lineDef = PpDecodePenDef(record);
+      p.lineDashes = p.dashDef;
       p.linePen0Stale = true;
       if (p.selectedPen == PpPlayer::kLineZero) p.selectedPen = PpPlayer::kNone;
       break;
     case kPpEdgePenDef:
       p.edgeDef = PpDecodePenDef(record);
+      p.edgeDashes = p.dashDef;
       p.edgePen0Stale = true;
       if (p.selectedPen == PpPlayer::kEdgeZero) p.selectedPen = PpPlayer::kNone;
       break;

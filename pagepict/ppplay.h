@@ -59,6 +59,11 @@ struct PpPlayer {
   PpPlayTarget target{};
   PpPenDef lineDef{0, 1, 0};
   PpPenDef edgeDef{0, 1, 0};
+  // The last dash record, and the patterns the user-style pen definitions
+  // took from it.
+  PpDashDef dashDef;
+  PpDashDef lineDashes;
+  PpDashDef edgeDashes;
   PpBrushDef brushDef{1, 0, 0};
   PpPatternDef patternDef;  // of a pattern brush definition
   // The clip region the device context had before the first clip record

@@ -236,3 +236,128 @@ TEST(Attributes, DefaultsReplacementSetsTheValuesEveryPictureStartsWith) {
   EXPECT_EQ(st.defaults.fill.interiorStyle, 1);
   EXPECT_EQ(st.cur.edge.visibility, 1);
 }
+
+namespace {
+
+// The dash records and user-style pen definitions a picture appended, in
+// order: each dash pattern's lengths, then the style of the pen after it.
+struct DashedPen {
+  std::vector<uint16_t> lengths;
+  int16_t style;
+};
+
+std::vector<DashedPen> dashedPens(const RecordingOutput& out) {
+  std::vector<DashedPen> found;
+  for (const cgmtest::Appended& a : out.records) {
+    if (a.opcode != kPpDashDef) continue;
+    std::vector<uint8_t> record(12, 0);
+    record[0] = kPpDashDef;
+    record.insert(record.end(), a.payload.begin(), a.payload.end());
+    found.push_back({PpDecodeDashDef(record).lengths, -1});
+  }
+  return found;
+}
+
+// A one-to-one picture whose descriptor defines type -3 as `elements` over
+// a repeat of `repeat` VDC, then draws a line and a polygon edge of that type.
+template <class F>
+Drawn definedTypes(int32_t repeat, std::vector<int32_t> elements, F&& body, bool library = false) {
+  Drawn r;
+  r.st.pageEscape = library;
+  cgmw::Writer w = cgmtest::metafileStart();
+  w.beginPicture("P");
+  w.vdcExtent({0, 0}, {800, 800});
+  w.lineWidthSpecificationMode(0);
+  w.edgeWidthSpecificationMode(0);
+  w.lineAndEdgeTypeDefinition(-3, repeat, elements);
+  w.beginPictureBody();
+  body(w);
+  r.result = cgmtest::runPicture(w, r.st, r.out);
+  return r;
+}
+
+}  // namespace
+
+TEST(Attributes, DefinedPrivateTypesDrawTheirOwnDashes) {
+  const auto lineAndEdge = [](cgmw::Writer& w) {
+    w.lineType(-3);
+    w.polyline({vdc(0, 0), vdc(100, 0)});
+    w.edgeType(-3);
+    w.edgeVisibility(1);
+    w.edgeWidth(4);
+    w.polygon({vdc(0, 0), vdc(100, 0), vdc(100, 100)});
+  };
+  // 3 : 1 over 80 units: a dash of 60 and a gap of 20, for the line and the
+  // edge, each pen of the user style, in slot 0 right after its pattern.
+  Drawn r = definedTypes(80, {3, 1}, lineAndEdge);
+  ASSERT_EQ(r.result, 0);
+  const std::vector<DashedPen> dashes = dashedPens(r.out);
+  ASSERT_EQ(dashes.size(), 2u);
+  EXPECT_EQ(dashes[0].lengths, (std::vector<uint16_t>{60, 20}));
+  EXPECT_EQ(dashes[1].lengths, (std::vector<uint16_t>{60, 20}));
+  ASSERT_EQ(r.out.lineDefs.size(), 1u);
+  EXPECT_EQ(r.out.lineDefs[0].style, kPenUserStyle);
+  EXPECT_TRUE(std::any_of(r.out.pens.begin(), r.out.pens.end(),
+                          [](const PpPenDef& p) { return p.style == kPenUserStyle && p.width == 4; }));
+  EXPECT_TRUE(r.st.skipped.empty());
+
+  // A type without a definition stays the standard dash; a library page
+  // file draws its private types solid and defines none.
+  Drawn other = definedTypes(80, {3, 1}, [](cgmw::Writer& w) {
+    w.lineType(-4);
+    w.polyline({vdc(0, 0), vdc(100, 0)});
+  });
+  ASSERT_EQ(other.out.lineDefs.size(), 1u);
+  EXPECT_EQ(other.out.lineDefs[0].style, 1);
+  Drawn library = definedTypes(80, {3, 1}, lineAndEdge, true);
+  ASSERT_EQ(library.result, 0);
+  EXPECT_TRUE(dashedPens(library.out).empty());
+  EXPECT_EQ(library.out.lineDefs.at(0).style, kPenSolid);
+}
+
+TEST(Attributes, DashPatternsComeToDeviceUnits) {
+  struct Case {
+    const char* what;
+    bool absolute;
+    double repeat;
+    std::vector<int32_t> elements;
+    int16_t width;
+    std::vector<uint16_t> lengths;
+  };
+  const Case cases[] = {
+      {"VDC repeat", true, 100, {1, 1, 2, 1}, 1, {20, 20, 40, 20}},
+      {"an odd list goes round twice", true, 90, {2, 1, 0}, 1, {60, 30, 1, 60, 30, 0}},
+      {"a factor of the pen's width", false, 4.0, {1, 1}, 5, {10, 10}},
+      {"a dash too short still shows", true, 2, {1, 9}, 1, {1, 2}},
+      {"no gap is a solid line", true, 100, {5, 0}, 1, {}},
+      {"nothing but gaps", true, 100, {0, 0}, 1, {}},
+      {"far past the device's range", true, 2e9, {1, 1}, 1, {32767, 32767}},
+  };
+  cgm::CgmState st = cgmtest::freshState();
+  st.map.transform.d = -kFixedOne;  // one device unit a VDC unit, y turned over
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cgm::DashEntry entry{-1, c.absolute, c.repeat, c.elements};
+    EXPECT_EQ(cgm::deviceDashes(st, entry, c.width).lengths, c.lengths);
+  }
+}
+
+TEST(Attributes, UndrawableTypeDefinitionsAreLeftOutAndReported) {
+  // A positive type, a negative element, no elements and a zero repeat.
+  for (const auto& [type, repeat, elements] : std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>>{
+           {3, 80, {1, 1}}, {-3, 80, {1, -1}}, {-3, 80, {}}, {-3, 0, {1, 1}}}) {
+    Drawn r;
+    cgmw::Writer w = cgmtest::metafileStart();
+    w.beginPicture("P");
+    w.vdcExtent({0, 0}, {800, 800});
+    w.lineWidthSpecificationMode(0);
+    w.lineAndEdgeTypeDefinition(type, repeat, elements);
+    w.beginPictureBody();
+    w.lineType(type);
+    w.polyline({vdc(0, 0), vdc(100, 0)});
+    r.result = cgmtest::runPicture(w, r.st, r.out);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_FALSE(r.st.skipped.empty());
+    EXPECT_TRUE(dashedPens(r.out).empty());
+  }
+}

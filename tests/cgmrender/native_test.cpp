@@ -107,6 +107,20 @@ class NativeRender : public testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+  // Draws the one picture of `w`'s metafile at `width` pixels; no pixels
+  // (and a failure) when it is not drawn whole.
+  Pixels DrawnPicture(cgmw::Writer& w, const std::string& name, int width, const std::string& options = "") {
+    const std::string file = dir + "/" + name + ".cgm";
+    WriteBytes(file, w.take());
+    const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/" + name) + " --width " +
+                                    std::to_string(width) + " " + options,
+                                dir);
+    if (run.status != 0) {
+      ADD_FAILURE() << name << ": status " << run.status << " " << run.err;
+      return {};
+    }
+    return ReadPng(dir + "/" + name + "-1.png");
+  }
   std::string dir, book;
 };
 
@@ -355,11 +369,7 @@ TEST_F(NativeRender, TileImagesAreDecodedByTheSystemLibraries) {
   w.tile(9, 0, 8, {}, OneColourPng(8, 2, 0, 1, 0));
   w.bitonalTile(3, 0, cgmw::Colour::index(0), cgmw::Colour::index(2), {}, t4);
   w.endTileArray().endPicture().endMetafile();
-  const std::string file = dir + "/tiles.cgm";
-  WriteBytes(file, w.take());
-  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/t") + " --width 400 --warnings", dir);
-  ASSERT_EQ(run.status, 0) << run.err;
-  const Pixels px = ReadPng(dir + "/t-1.png");
+  const Pixels px = DrawnPicture(w, "tiles", 400, "--warnings");
   ASSERT_EQ(px.width, 400);
   // Half the picture green; of the other half, the middle half red.
   EXPECT_NEAR(px.Count(0x00FF00), px.width * px.height / 2, px.width * px.height / 20);
@@ -377,14 +387,41 @@ TEST_F(NativeRender, PatternInteriorsDrawTheirPattern) {
   w.interiorStyle(2).patternIndex(1);
   w.rectangle({0, 0}, {100, 100});
   w.endPicture().endMetafile();
-  const std::string file = dir + "/pattern.cgm";
-  WriteBytes(file, w.take());
-  const ToolRun run = RunTool(Quoted(file) + " -o " + Quoted(dir + "/p") + " --width 200", dir);
-  ASSERT_EQ(run.status, 0) << run.err;
-  const Pixels px = ReadPng(dir + "/p-1.png");
+  const Pixels px = DrawnPicture(w, "pattern", 200);
   ASSERT_EQ(px.width, 200);
   EXPECT_NEAR(px.Count(0xFF0000), px.width * px.height / 2, px.width * px.height / 10);
   EXPECT_NEAR(px.Count(0x00FF00), px.width * px.height / 2, px.width * px.height / 10);
+}
+
+TEST_F(NativeRender, DefinedLineTypesDrawTheirDashesAtAnyWidth) {
+  // Type -2 as 3 : 1 over 40 VDC (one device unit each at width 100): a
+  // horizontal line 5 units wide of 30-unit dashes and 10-unit gaps, whose
+  // gaps show the background.
+  cgmw::Writer w;
+  w.beginMetafile("DASHES").metafileVersion(3);
+  w.beginPicture("1").vdcExtent({0, 0}, {100, 100}).lineWidthSpecificationMode(0);
+  const int32_t elements[] = {3, 1};
+  w.lineAndEdgeTypeDefinition(-2, 40, elements).beginPictureBody();
+  w.lineColour(cgmw::Colour::index(2)).lineWidth(5).lineType(-2);
+  w.polyline({{0, 50}, {100, 50}});
+  w.endPicture().endMetafile();
+  const Pixels px = DrawnPicture(w, "dashes", 100);
+  ASSERT_EQ(px.width, 100);
+  // The runs of line colour and of background along the line's middle:
+  // dash, gap, dash, gap, and the last dash that the line's end cuts.
+  const int y = px.height / 2;
+  std::vector<std::pair<bool, int>> runs;
+  for (int x = 0; x < px.width; ++x) {
+    const uint32_t p = px.rgb[std::size_t(y * px.width + x)];
+    const bool ink = (p >> 16) > 0x80 && (p & 0xFF) < 0x80;
+    if (runs.empty() || runs.back().first != ink) runs.emplace_back(ink, 0);
+    ++runs.back().second;
+  }
+  ASSERT_GE(runs.size(), 5u);
+  for (std::size_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(runs[i].second, runs[i].first ? 30 : 10, 1);
+  }
 }
 
 TEST_F(NativeRender, TextCrossingTheClipRectangleIsCut) {

@@ -67,6 +67,12 @@ step() {
   echo "== $JOURNEY: $STEP"
 }
 
+# Two presses at one place within the system's double-click time (half a
+# second unless set otherwise) are a double click, which in a page's margin
+# opens an annotation. A user's separate clicks are further apart; a journey
+# that clicks the same place again waits this long first.
+past_double_click() { sleep 0.6; }
+
 # Saves a picture of the screen as it is now under the journey's directory,
 # for a person to look at what the journey saw.
 snapshot() {

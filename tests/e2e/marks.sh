@@ -47,12 +47,15 @@ expect_menu "$PUMP" grayed "Mark/Delete Bookmark"
 snapshot question-mark
 
 step "a second click takes it away"
+past_double_click
 wt click-at "$PUMP" 6 200
 expect_no_colour 200 "$QUESTION" "the question mark taken away"
 expect_menu "$PUMP" grayed "Mark/Add Bookmark..."
 
 step "Add Bookmark keeps the place, selected, on the Mark menu"
+past_double_click
 wt click-at "$PUMP" 6 200
+wait_menu "$PUMP" enabled "Mark/Add Bookmark..."
 wt keys "$PUMP" ctrl+b
 wt wait "Save Mark" 10
 expect_text "Save Mark" 263 "Bookmark Name: "

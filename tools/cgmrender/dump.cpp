@@ -116,6 +116,14 @@ std::string PatternDef(Record r) {
   return "width=" + Int(d.width) + " height=" + Int(d.height);
 }
 
+std::string DashDef(Record r) {
+  const PpDashDef d = PpDecodeDashDef(r);
+  if (d.lengths.empty()) return "none";
+  std::string out = "lengths=";
+  for (std::size_t i = 0; i < d.lengths.size(); ++i) out += (i ? "," : "") + Int(d.lengths[i]);
+  return out;
+}
+
 std::string Clip(Record r) {
   const PpClipDef d = PpDecodeClipDef(r);
   if (!d.on) return "off";
@@ -220,6 +228,7 @@ constexpr std::array<OpcodeInfo, kPpOpcodeCount> kOpcodes = {{
     {"pattern-def", PatternDef},         // 42
     {"clip", Clip},                      // 43
     {"glyph-run", GlyphRun},             // 44
+    {"dash-def", DashDef},               // 45
 }};
 
 }  // namespace

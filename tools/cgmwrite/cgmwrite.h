@@ -190,6 +190,11 @@ class Writer {
   Writer& edgeWidthSpecificationMode(int16_t mode);
   Writer& vdcExtent(Point first, Point second);
   Writer& backgroundColour(Rgb c);
+  // A private (negative) line and edge type's dash pattern: the repeat
+  // length in VDC (absolute line width mode) or as a factor of the line
+  // width (the other modes), then the relative lengths of dash, gap ...
+  Writer& lineAndEdgeTypeDefinition(int32_t type, int32_t repeatVdc, std::span<const int32_t> elements);
+  Writer& lineAndEdgeTypeDefinitionScaled(int32_t type, double repeat, std::span<const int32_t> elements);
 
   // Class 3: control.
   Writer& vdcIntegerPrecision(int32_t bits);

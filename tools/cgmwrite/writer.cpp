@@ -164,6 +164,28 @@ Writer& Writer::edgeWidthSpecificationMode(int16_t mode) { return simple(2, 5, p
 Writer& Writer::vdcExtent(Point first, Point second) { return simple(2, 6, params().point(first).point(second)); }
 Writer& Writer::backgroundColour(Rgb c) { return simple(2, 7, params().cd(c)); }
 
+namespace {
+
+// The dash elements after a type definition's repeat length.
+Params& withDashElements(Params& p, std::span<const int32_t> elements) {
+  for (const int32_t e : elements) p.i(e);
+  return p;
+}
+
+}  // namespace
+
+Writer& Writer::lineAndEdgeTypeDefinition(int32_t type, int32_t repeatVdc,
+                                          std::span<const int32_t> elements) {
+  Params p = params();
+  return simple(2, 17, withDashElements(p.ix(type).vdc(repeatVdc), elements));
+}
+
+Writer& Writer::lineAndEdgeTypeDefinitionScaled(int32_t type, double repeat,
+                                                std::span<const int32_t> elements) {
+  Params p = params();
+  return simple(2, 17, withDashElements(p.ix(type).r(repeat), elements));
+}
+
 Writer& Writer::vdcIntegerPrecision(int32_t bits) {
   simple(3, 1, params().i(bits));
   profile_.vdcBits = bits;
