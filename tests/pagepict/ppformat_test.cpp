@@ -120,3 +120,25 @@ TEST(PageRecords, GlyphRunsRoundTrip) {
   EXPECT_EQ(cut.glyphs[0], (PpRunGlyph{0xFFFD, 10, -20}));
   EXPECT_TRUE(PpDecodeGlyphRun(std::span(record).first(kPpGlyphRunGlyphsOffset - 1)).glyphs.empty());
 }
+
+// A dash pattern keeps its lengths; one a pen cannot be dashed by (an odd
+// count, a dash of nothing, too many lengths, a count past the record) is no
+// pattern at all.
+TEST(PageRecords, DashPatternsRoundTripOrAreRefused) {
+  const auto record = [](const std::vector<uint16_t>& lengths, std::size_t count) {
+    std::vector<uint8_t> bytes(12, 0);
+    bytes[0] = kPpDashDef;
+    for (uint8_t b : PpEncodeDashDef({lengths})) bytes.push_back(b);
+    PpPut16(bytes, 12, static_cast<uint16_t>(count));
+    return bytes;
+  };
+  const std::vector<uint16_t> pattern = {30, 10, 1, 0};
+  EXPECT_EQ(PpDecodeDashDef(record(pattern, 4)).lengths, pattern);
+  EXPECT_EQ(PpDecodeDashDef(record(std::vector<uint16_t>(16, 5), 16)).lengths.size(), 16u);
+  EXPECT_TRUE(PpDecodeDashDef(record({30, 10, 5}, 3)).lengths.empty());
+  EXPECT_TRUE(PpDecodeDashDef(record({0, 10}, 2)).lengths.empty());
+  EXPECT_TRUE(PpDecodeDashDef(record({40000, 10}, 2)).lengths.empty());
+  EXPECT_TRUE(PpDecodeDashDef(record(std::vector<uint16_t>(18, 5), 18)).lengths.empty());
+  EXPECT_TRUE(PpDecodeDashDef(record(pattern, 6)).lengths.empty());
+  EXPECT_TRUE(PpDecodeDashDef(record({}, 0)).lengths.empty());
+}
