@@ -94,6 +94,11 @@ class Player {
   void FillAndStroke(int penSlot, int brushSlot, bool edge);
 
   void Points(std::span<const uint8_t> record, std::size_t offset, bool close);
+  // Draws `points` joined (closed when `close`), or as separate pairs when
+  // `pairs`, with the pen of `slot` straight into the pixels of a bitmap
+  // target when the pen is a solid 1-pixel one; false, drawing nothing,
+  // otherwise.
+  bool PixelLines(const std::vector<PpPoint>& points, int slot, bool edge, bool close, bool pairs);
   void BoxPath(const Box& r, bool ellipse);
   void ArcPath(const Box& r, std::span<const uint8_t> record, std::size_t at, int kind);
   void Marker(int16_t type, PpPoint at, int size);
@@ -228,6 +233,60 @@ void Player::Points(std::span<const uint8_t> record, std::size_t offset, bool cl
       cairo_line_to(cr_, points[i].x, points[i].y);
   }
   if (close && !points.empty()) cairo_close_path(cr_);
+}
+
+// The pixels of a 1-pixel line from `a` towards `b`, the last one left out,
+// as a device context's cosmetic pen steps along it: one pixel for each unit
+// of the longer axis, the other axis rounded to the nearest.
+template <class Put>
+void StepLine(PpPoint a, PpPoint b, Put&& put) {
+  const int dx = b.x - a.x, dy = b.y - a.y;
+  const int n = std::max(std::abs(dx), std::abs(dy));
+  for (int k = 0; k < n; ++k) {
+    // Halves round away from the start, the same way in every octant.
+    const auto along = [&](int d) {
+      return static_cast<int>((2 * int64_t{d} * k + (d >= 0 ? n : -n)) / (2 * n));
+    };
+    put(a.x + along(dx), a.y + along(dy));
+  }
+}
+
+bool Player::PixelLines(const std::vector<PpPoint>& points, int slot, bool edge, bool close, bool pairs) {
+  // Cairo's rasteriser without smoothing (1.16) fills the gap between
+  // neighbouring steep strokes of one path: a polyline that turns back on
+  // itself in every column came out as solid columns. Thin solid lines on a
+  // bitmap are therefore set pixel by pixel, as a device context sets them.
+  PpPenDef pen{};
+  if (!Pen(slot, edge, pen) || pen.style != kPenSolid || pen.width > 1) return false;
+  cairo_surface_t* target = cairo_get_target(cr_);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24)
+    return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0.5 || m.y0 != 0.5) return false;
+  // The clip rectangle's pixels (clip records name whole pixels) and the
+  // bitmap's.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  const int left = std::max(0, static_cast<int>(std::ceil(x1))),
+            top = std::max(0, static_cast<int>(std::ceil(y1)));
+  const int right = std::min(width - 1, static_cast<int>(std::floor(x2)));
+  const int bottom = std::min(height - 1, static_cast<int>(std::floor(y2)));
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const uint32_t rgb = (pen.colour & 0xFF) << 16 | (pen.colour & 0xFF00) | ((pen.colour >> 16) & 0xFF);
+  const auto put = [&](int x, int y) {
+    if (x >= left && x <= right && y >= top && y <= bottom)
+      reinterpret_cast<uint32_t*>(data + std::ptrdiff_t{y} * stride)[x] = 0xFF000000u | rgb;
+  };
+  const std::size_t step = pairs ? 2 : 1;
+  for (std::size_t i = 0; i + 1 < points.size(); i += step) StepLine(points[i], points[i + 1], put);
+  if (close && points.size() > 1) StepLine(points.back(), points.front(), put);
+  cairo_surface_mark_dirty(target);
+  return true;
 }
 
 // A device context's rectangles and ellipses leave out their right and
@@ -551,6 +610,7 @@ void Player::Play(std::span<const uint8_t> record) {
       GlyphRun(record);
       break;
     case kPpPolyline:
+      if (PixelLines(PpDecodePoints(record, kPpPointsOffset), slot, false, false, false)) break;
       Points(record, kPpPointsOffset, false);
       FillAndStroke(slot, kNullBrushSlot, false);
       break;
@@ -567,6 +627,7 @@ void Player::Play(std::span<const uint8_t> record) {
     }
     case kPpDisjointPolyline: {
       const std::vector<PpPoint> points = PpDecodePoints(record, kPpPointsOffset);
+      if (PixelLines(points, slot, false, false, true)) break;
       // A last point without a partner draws nothing.
       for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
         cairo_move_to(cr_, points[i].x, points[i].y);
@@ -579,6 +640,7 @@ void Player::Play(std::span<const uint8_t> record) {
       Markers(record);
       break;
     case kPpPolygonOutline:
+      if (PixelLines(PpDecodePoints(record, kPpPointsOffset), slot, true, true, false)) break;
       Points(record, kPpPointsOffset, true);
       FillAndStroke(slot, kNullBrushSlot, true);
       break;

@@ -5,11 +5,6 @@
 # than a colour tolerance once both are softened by a pixel (the two smooth
 # text differently). Both must draw or refuse the same pictures.
 #
-# A known difference, reported but not failed: a picture that is nearly
-# all edges (a polyline of 60,000 points crossing itself at every column)
-# is rasterised differently by GDI and Cairo along every edge while drawing
-# the same shapes.
-#
 # The native tree's pngcompare softens and compares every pair in one
 # process.
 #
@@ -27,7 +22,6 @@ WIN=$BUILD_DIR/win32/tools/cgmrender/cgmrender.exe
 # Channel tolerance and the share of pixels beyond it, in percent.
 FUZZ=${FUZZ:-25%}
 LIMIT_PERCENT=1
-KNOWN_EDGES="pu_graph_60k_polyline_cgm-1.png"
 
 if [ ! -x "$NATIVE" ] || [ ! -x "$MKLIB" ] || [ ! -x "$PNGCOMPARE" ]; then
   echo "compare_native: no native build in $BUILD_DIR/native (make native)"
@@ -91,9 +85,6 @@ for w in "$WORK"/win/*.png; do
   esac
   compared=$((compared + 1))
   if awk -v d="$differ" -v p="$pixels" -v l="$LIMIT_PERCENT" 'BEGIN { exit !(d * 100 > p * l) }'; then
-    case " $KNOWN_EDGES " in
-      *" ${name#*-} "*) echo "compare_native: $name: $differ of $pixels pixels differ (known: all edges)"; continue ;;
-    esac
     echo "compare_native: $name: $differ of $pixels pixels differ"
     failed=1
   fi

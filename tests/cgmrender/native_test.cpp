@@ -424,6 +424,31 @@ TEST_F(NativeRender, DefinedLineTypesDrawTheirDashesAtAnyWidth) {
   }
 }
 
+TEST_F(NativeRender, ThinLinesSetTheirOwnPixelsOnly) {
+  // A line down one column and straight back up a steep slope two columns
+  // over: the column between gets the slope's middle half and nothing else.
+  // Cairo's rasteriser without smoothing filled it from the top of the
+  // first stroke down, as it did every column of a polyline that turned
+  // back on itself in each.
+  cgmw::Writer w;
+  w.beginMetafile("THIN").metafileVersion(1);
+  w.beginPicture("1").vdcExtent({0, 0}, {100, 100}).beginPictureBody();
+  w.lineColour(cgmw::Colour::index(1));
+  w.polyline({{10, 95}, {10, 5}, {12, 95}});
+  w.endPicture().endMetafile();
+  const Pixels px = DrawnPicture(w, "thin", 100);
+  ASSERT_EQ(px.width, 100);
+  const auto column = [&](int x) {
+    int dark = 0;
+    for (int y = 0; y < px.height; ++y) dark += (px.rgb[std::size_t(y * px.width + x)] & 0xFF) < 0x80;
+    return dark;
+  };
+  const int down = column(10), between = column(11), up = column(12);
+  EXPECT_GT(down, px.height * 8 / 10);
+  EXPECT_NEAR(between, down / 2, 3);
+  EXPECT_NEAR(up, down / 4, 3);
+}
+
 TEST_F(NativeRender, TextCrossingTheClipRectangleIsCut) {
   // Red text across the whole width, clipped to the left half.
   cgmw::Writer w;
