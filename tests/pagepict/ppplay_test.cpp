@@ -182,6 +182,21 @@ TEST(PagePicturePlayer, OutlinesAndSegmentsUseTheirPen) {
   EXPECT_EQ(canvas.at(40, 120), kWhite);
 }
 
+// A user-style pen takes the dash record before its definition, at any
+// width, and leaves its gaps unpainted.
+TEST(PagePicturePlayer, UserStylePensDrawTheirDashRecord) {
+  Played p;
+  ASSERT_EQ(p.builder().Append(kPpDashDef, 0, {}, PpEncodeDashDef({{30, 10}})), kPpOk);
+  ASSERT_EQ(p.builder().Append(kPpLinePenDef, 0, {}, PpEncodePenDef({kPenUserStyle, 5, kRed})), kPpOk);
+  const PpPoint line[] = {{0, 20}, {160, 20}};
+  ASSERT_EQ(AppendPoints(p.builder(), kPpPolyline, 0, line), kPpOk);
+  Canvas canvas(200, 200);
+  EXPECT_EQ(p.Play(canvas), 0);
+  for (const int x : {5, 25, 45, 65}) EXPECT_EQ(canvas.at(x, 20), kRed) << x;
+  for (const int x : {35, 75, 115}) EXPECT_EQ(canvas.at(x, 20), kWhite) << x;
+  EXPECT_EQ(canvas.at(5, 22), kRed);  // 5 units wide
+}
+
 TEST(PagePicturePlayer, CellArraysAreCopiedInverted) {
   // A 16 x 2 bitmap: the first row set, the second clear.
   const uint8_t rows[] = {0xFF, 0xFF, 0x00, 0x00};
