@@ -1,7 +1,8 @@
 // The viewer process: one thread per instance, and a hidden host window
 // through which a later start of the program asks for one more instance.
-#include "src/host.h"
+#include <vector>
 
+#include "src/host.h"
 #include "src/shell.h"
 
 namespace {
@@ -25,16 +26,43 @@ DWORD WINAPI InstanceThread(LPVOID parameter) {
   return static_cast<DWORD>(code);
 }
 
-bool StartInstance(HINSTANCE instance, int showCommand, HWND host) {
-  auto* launch = new InstanceLaunch{instance, showCommand, host};
-  HANDLE thread = CreateThread(nullptr, 0, InstanceThread, launch, 0, nullptr);
-  if (!thread) {
-    delete launch;
-    return false;
+// The instance threads that have not been seen to end. An instance posts
+// its end just before its thread returns, so the process waits for the
+// threads themselves before it exits: a thread still on its way out while
+// the runtime's exit handlers run can hold a lock they wait for, and the
+// process then never ends (seen under Wine after the last of two windows
+// closed).
+class InstanceThreads {
+ public:
+  ~InstanceThreads() {
+    for (HANDLE thread : threads_) {
+      WaitForSingleObject(thread, kExitWait);
+      CloseHandle(thread);
+    }
   }
-  CloseHandle(thread);
-  return true;
-}
+  bool Start(HINSTANCE instance, int showCommand, HWND host) {
+    // Threads that have ended are let go, so that the list does not grow.
+    std::erase_if(threads_, [](HANDLE thread) {
+      if (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) return false;
+      CloseHandle(thread);
+      return true;
+    });
+    auto* launch = new InstanceLaunch{instance, showCommand, host};
+    HANDLE thread = CreateThread(nullptr, 0, InstanceThread, launch, 0, nullptr);
+    if (!thread) {
+      delete launch;
+      return false;
+    }
+    threads_.push_back(thread);
+    return true;
+  }
+
+ private:
+  // An instance that has posted its end returns at once; the wait is only
+  // a bound.
+  static constexpr DWORD kExitWait = 5000;
+  std::vector<HANDLE> threads_;
+};
 
 class MutexHold {
 public:
@@ -71,14 +99,15 @@ int HostMain(HINSTANCE instance, int showCommand) {
     host = CreateWindowExA(0, kHostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   }
 
+  InstanceThreads threads;
   int running = 0;
   int lastCode = 0;
-  if (StartInstance(instance, showCommand, host)) ++running;
+  if (threads.Start(instance, showCommand, host)) ++running;
 
   MSG message;
   while (running > 0 && GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_HOST_NEW_INSTANCE) {
-      if (StartInstance(instance, static_cast<int>(message.wParam), host)) ++running;
+      if (threads.Start(instance, static_cast<int>(message.wParam), host)) ++running;
     } else if (message.message == WM_HOST_INSTANCE_ENDED) {
       lastCode = static_cast<int>(message.wParam);
       if (--running == 0) {
@@ -87,7 +116,7 @@ int HostMain(HINSTANCE instance, int showCommand) {
         MutexHold hold(mutex);
         MSG late;
         if (PeekMessageA(&late, host, WM_HOST_NEW_INSTANCE, WM_HOST_NEW_INSTANCE, PM_REMOVE) &&
-            StartInstance(instance, static_cast<int>(late.wParam), host)) {
+            threads.Start(instance, static_cast<int>(late.wParam), host)) {
           ++running;
         } else {
           DestroyWindow(host);

@@ -123,8 +123,20 @@ start_viewer() {
   VIEWER_PID=$!
   wt wait "$MAIN" 60
   wt wait "popup:$MAIN" 10 >/dev/null
-  wt keys "popup:$MAIN" enter >/dev/null
-  expect_window_gone "popup:$MAIN"
+  close_about_box "$MAIN"
+}
+
+# Closes the About box that window $1 shows at its start with Enter. A key
+# that reaches the box while it is still being set up can be lost (seen once
+# in 8 runs), so Enter is pressed again, up to 3 times, while the box stays.
+close_about_box() {
+  tries=0
+  while wt caption | grep -qF -- " owner=\"$1\""; do
+    [ "$tries" -lt 3 ] || fail "the About box of \"$1\" does not close"
+    wt keys "popup:$1" enter >/dev/null || true
+    tries=$((tries + 1))
+    sleep 0.5
+  done
 }
 
 # Waits up to 10 seconds for the viewer's process to end with status 0.

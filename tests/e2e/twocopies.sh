@@ -18,8 +18,7 @@ step "a second start hands over to the running program and ends"
 wine "$VIEWER_EXE"
 wt wait "$MAIN" 30
 wt wait "popup:$MAIN" 10
-wt keys "popup:$MAIN" enter
-expect_window_gone "popup:$MAIN"
+close_about_box "$MAIN"
 kill -0 "$VIEWER_PID" || fail "the first program ended"
 
 step "the second window opens a document of the shared library"
@@ -66,8 +65,7 @@ start_viewer "$(demo_library)"
 first=$(window_at "$MAIN")
 wine "$VIEWER_EXE"
 wt wait "popup:$MAIN" 30
-wt keys "popup:$MAIN" enter
-expect_window_gone "popup:$MAIN"
+close_about_box "$MAIN"
 places=$(wt caption | sed -n "s/^\"$MAIN\" .* at=\([0-9,-]*\).*/\1/p" | sort -u | wc -l)
 [ "$places" -eq 2 ] || fail "the two main windows lie on top of each other at $first"
 wt keys "$MAIN" ctrl+q
