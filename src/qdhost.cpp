@@ -27,11 +27,9 @@ DWORD WINAPI InstanceThread(LPVOID parameter) {
 }
 
 // The instance threads that have not been seen to end. An instance posts
-// its end just before its thread returns, so the process waits for the
-// threads themselves before it exits: a thread still on its way out while
-// the runtime's exit handlers run can hold a lock they wait for, and the
-// process then never ends (seen under Wine after the last of two windows
-// closed).
+// its end just before its thread returns, so the host waits for the threads
+// themselves: the process is then ended at once (WinMain), which must not
+// cut off an instance that is still finishing.
 class InstanceThreads {
  public:
   ~InstanceThreads() {
