@@ -222,14 +222,14 @@ class DrawOutput : public PassOutput {
   std::optional<DevRect> sentClip_;
 };
 
-// The drawing output of a pass, or null when the pass builds no page
-// picture (the scan pass, tests of the descriptor elements).
 // The device lengths of a private type's dash pattern (LINE AND EDGE TYPE
 // DEFINITION) for a pen `width` units wide: an odd list of elements is
 // doubled, every dash is at least 1 unit; no lengths when the pattern comes
 // to a solid line.
 PpDashDef deviceDashes(const CgmState& st, const DashEntry& entry, int16_t width);
 
+// The drawing output of a pass, or null when the pass builds no page
+// picture (the scan pass, tests of the descriptor elements).
 inline DrawOutput* drawing(PassOutput& out) { return out.asDrawing(); }
 
 // Device coordinates as the records carry them (16-bit, clamped).

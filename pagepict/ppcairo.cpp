@@ -94,6 +94,7 @@ class Player {
   void FillAndStroke(int penSlot, int brushSlot, bool edge);
 
   void Points(std::span<const uint8_t> record, std::size_t offset, bool close);
+  void Path(const std::vector<PpPoint>& points, bool close);
   // Draws `points` joined (closed when `close`), or as separate pairs when
   // `pairs`, with the pen of `slot` straight into the pixels of a bitmap
   // target when the pen is a solid 1-pixel one; false, drawing nothing,
@@ -225,7 +226,10 @@ void Player::FillAndStroke(int penSlot, int brushSlot, bool edge) {
 }
 
 void Player::Points(std::span<const uint8_t> record, std::size_t offset, bool close) {
-  const std::vector<PpPoint> points = PpDecodePoints(record, offset);
+  Path(PpDecodePoints(record, offset), close);
+}
+
+void Player::Path(const std::vector<PpPoint>& points, bool close) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i == 0)
       cairo_move_to(cr_, points[i].x, points[i].y);
@@ -609,11 +613,13 @@ void Player::Play(std::span<const uint8_t> record) {
     case kPpGlyphRun:
       GlyphRun(record);
       break;
-    case kPpPolyline:
-      if (PixelLines(PpDecodePoints(record, kPpPointsOffset), slot, false, false, false)) break;
-      Points(record, kPpPointsOffset, false);
+    case kPpPolyline: {
+      const std::vector<PpPoint> points = PpDecodePoints(record, kPpPointsOffset);
+      if (PixelLines(points, slot, false, false, false)) break;
+      Path(points, false);
       FillAndStroke(slot, kNullBrushSlot, false);
       break;
+    }
     case kPpSegmentLeft:
     case kPpSegmentTop:
     case kPpSegmentDiagonal:
@@ -639,11 +645,13 @@ void Player::Play(std::span<const uint8_t> record) {
     case kPpPolymarker:
       Markers(record);
       break;
-    case kPpPolygonOutline:
-      if (PixelLines(PpDecodePoints(record, kPpPointsOffset), slot, true, true, false)) break;
-      Points(record, kPpPointsOffset, true);
+    case kPpPolygonOutline: {
+      const std::vector<PpPoint> points = PpDecodePoints(record, kPpPointsOffset);
+      if (PixelLines(points, slot, true, true, false)) break;
+      Path(points, true);
       FillAndStroke(slot, kNullBrushSlot, true);
       break;
+    }
     case kPpPolygonBlock: {
       // The points block holds its size (uint16), a rectangle and the points.
       const std::vector<uint8_t>* block = picture_.PointsBlock(PpGet64(record, kPpHandleOffset));
