@@ -13,6 +13,23 @@ ELEC="Aircraft Electrical Systems Reference"
 found_items() { wt texts "$GLOBAL" | awk '/^id=65 /{inside=1; next} /^id=/{inside=0} inside'; }
 list_items() { wt texts "$LIMITS" | awk -v id="id=$1 " 'index($0, id) == 1 {inside=1; next} /^id=/{inside=0} inside'; }
 
+# Waits up to 3 seconds for list ID of the limits dialog to show ITEM as it
+# is listed; prints the list.
+wait_list_item() {
+  i=0
+  while :; do
+    items=$(list_items "$1")
+    if printf '%s\n' "$items" | grep -qF -- "$2"; then
+      printf '%s\n' "$items"
+      return 0
+    fi
+    i=$((i + 1))
+    [ "$i" -le 15 ] || fail "list $1 of \"$LIMITS\" never showed \"$2\":
+$items"
+    sleep 0.2
+  done
+}
+
 step "start the viewer and search the library for two words"
 start_viewer "$(demo_library)"
 wt keys "$MAIN" ctrl+o
@@ -38,8 +55,7 @@ expect_in "$(list_items 55)" 'item=0 text="Manual" selected'
 step "a click in a list whose All box is checked keeps only the clicked entry"
 wt select "$LIMITS" 56 "Maintenance"
 expect_in "$(wt texts "$LIMITS")" 'text="&All Functions" enabled unchecked'
-items=$(list_items 56)
-expect_in "$items" 'item=1 text="Maintenance" selected'
+items=$(wait_list_item 56 'item=1 text="Maintenance" selected') || exit 1
 expect_not_in "$items" 'text="Operation" selected'
 
 step "no type chosen is refused and the dialog stays"
@@ -59,7 +75,7 @@ snapshot limits-dialog
 
 step "one function and every type limit the search, which runs again"
 wt click "$LIMITS" "All Types"
-expect_in "$(list_items 55)" 'item=3 text="Catalogue" selected'
+wait_list_item 55 'item=3 text="Catalogue" selected' >/dev/null || exit 1
 wt click "$LIMITS" "Ok"
 expect_window_gone "$LIMITS"
 expect_text "$GLOBAL" 64 "Documents &Found: 6"

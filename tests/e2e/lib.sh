@@ -88,10 +88,32 @@ fail() {
 # driver says why it failed on stderr; a status beyond its own 1 and 2 means
 # Wine or the driver itself broke, which is said here.
 wt() {
+  if [ "$1" = texts ]; then
+    wt_texts "$@"
+    return
+  fi
   wt_status=0
   wine "$WINTOOL" "$@" || wt_status=$?
   if [ "$wt_status" -gt 2 ]; then echo "wintool $1 ended with status $wt_status" >&2; fi
   return "$wt_status"
+}
+
+# A description always starts with its window's line; one that comes back
+# empty though the driver said it succeeded is asked for again, and said.
+wt_texts() {
+  attempt=1
+  while :; do
+    wt_status=0
+    wt_seen=$(wine "$WINTOOL" "$@") || wt_status=$?
+    if [ "$wt_status" -gt 2 ]; then echo "wintool texts ended with status $wt_status" >&2; fi
+    if [ "$wt_status" -ne 0 ] || [ -n "$wt_seen" ]; then
+      [ -z "$wt_seen" ] || printf '%s\n' "$wt_seen"
+      return "$wt_status"
+    fi
+    echo "wintool texts printed nothing (attempt $attempt)" >&2
+    [ "$attempt" -lt 3 ] || return 3
+    attempt=$((attempt + 1))
+  done
 }
 
 # A Windows path for a file of the journey.

@@ -76,7 +76,11 @@ int main(int argc, char** argv) {
     }
     try {
       int status = verb.run(args);
-      std::fflush(stdout);
+      // What was seen must reach the journey whole, or the verb failed.
+      if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "wintool %s: its output could not be written\n", verb.name);
+        return 1;
+      }
       return status;
     } catch (const StepFailure& failure) {
       std::fflush(stdout);
