@@ -36,9 +36,10 @@ cleanup() {
 trap cleanup EXIT
 
 debootstrap --variant=minbase bookworm "$ROOT" http://deb.debian.org/debian >/dev/null
-mkdir -p "$ROOT/work"
-git clone -q "$PROJECT" "$ROOT/work/main"
-cp -a "$SHARED" "$ROOT/work/shared"
+# The project and the shared folder sit side by side, as the build expects.
+mkdir -p "$ROOT/src"
+git clone -q "$PROJECT" "$ROOT/src/brisel"
+cp -a "$SHARED" "$ROOT/src/shared"
 cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
 for d in proc sys dev dev/pts; do mount --bind "/$d" "$ROOT/$d"; done
 mount -t tmpfs tmpfs "$ROOT/dev/shm"
@@ -46,5 +47,5 @@ mount -t tmpfs tmpfs "$ROOT/dev/shm"
 chroot "$ROOT" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   DEBIAN_FRONTEND=noninteractive sh -c '
   apt-get update -qq && apt-get install -y -qq --no-install-recommends make >/dev/null &&
-  cd /work/main && .ci/run'
+  cd /src/brisel && .ci/run'
 echo "freshcheck: .ci/run passed on a fresh Debian 12"
